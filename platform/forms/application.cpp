@@ -1,0 +1,67 @@
+#include "platform/forms/application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <exception>
+#include <utility>
+
+#include "platform/errors.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr int kMaxTitleLength = 63;
+
+void ShowMessageBox(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
+}  // namespace
+
+TApplication::TApplication(const QString& executablePath)
+    : title_(TitleFromExecutable(executablePath)),
+      exeDir_(QFileInfo(executablePath).absolutePath()),
+      report_(ShowMessageBox) {
+  if (!exeDir_.endsWith(u'/')) exeDir_ += u'/';
+  QCoreApplication::setApplicationName(title_);
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  if (Application == this) Application = nullptr;
+}
+
+QString TApplication::TitleFromExecutable(const QString& executablePath) {
+  const QString base = QFileInfo(executablePath).completeBaseName();
+  if (base.isEmpty()) return base;
+  return (base.left(1) + base.mid(1).toLower()).left(kMaxTitleLength);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int TApplication::Run() {
+  QApplication::exec();
+  return 0;
+}
+
+void TApplication::Dispatch(const TNotifyEvent& handler) {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (const Exception& error) {
+    ShowException(error);
+  } catch (const std::exception& error) {
+    // Not one of ours, but the program goes on all the same.
+    ShowException(Exception(QString::fromLocal8Bit(error.what())));
+  }
+}
+
+void TApplication::ShowException(const Exception& error) {
+  report_(title_, error.Message() + u'.');
+}
+
+void TApplication::SetErrorReport(TErrorReport report) { report_ = std::move(report); }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "platform/forms/application.h"
+
+// The player's states, numbered as the program's mode names are.
+enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
+// How a play ended, as its completion notice says.
+enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
+
+// The hidden media player: opens a file on its device and plays it asynchronously through the
+// audio output; completion notices arrive later through the message loop as OnNotify.
+class TMediaPlayer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TMediaPlayer(QObject* parent = nullptr);
+  ~TMediaPlayer() override;  // closes the open medium
+
+  const QString& FileName() const;
+  void SetFileName(const QString& fileName);
+  bool AutoRewind() const;
+  void SetAutoRewind(bool autoRewind);
+
+  void Open();   // throws EMCIDeviceError; waits until done
+  void Close();  // nothing when nothing is open; no notice
+  void Play();   // throws "No MCI device open"; returns at once, asks for a notice
+  void Pause();  // throws "No MCI device open"; waits until the sound has stopped; no notice
+
+  TMPModes Mode() const;         // mpNotReady when nothing is open
+  std::int64_t Length() const;   // milliseconds; throws "No MCI device open"
+  TMPNotifyValues NotifyValue() const;
+
+  TNotifyEvent OnNotify;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};

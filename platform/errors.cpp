@@ -17,6 +17,10 @@ EInvalidPath EInvalidPath::FileName(const QString& path) {
   return EInvalidPath(QStringLiteral("Invalid file name - %1").arg(path));
 }
 
-EInvalidPath EInvalidPath::Folder() { return EInvalidPath(QStringLiteral("Invalid filename")); }
+EInvalidPath EInvalidPath::Folder() {
+  return EInvalidPath(QStringLiteral("Invalid filename"));
+}
 
-EInvalidPath EInvalidPath::Drive() { return EInvalidPath(QStringLiteral("Invalid drive")); }
+EInvalidPath EInvalidPath::Drive() {
+  return EInvalidPath(QStringLiteral("Invalid drive"));
+}

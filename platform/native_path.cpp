@@ -5,7 +5,9 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsEscaped(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+bool IsEscaped(char16_t unit) {
+  return unit >= 0xDC80 && unit <= 0xDCFF;
+}
 
 // Length of the valid UTF-8 sequence at `at`, or 0 when the byte there starts none.
 int ValidSequenceLength(const QByteArray& bytes, qsizetype at) {
@@ -42,7 +44,8 @@ QString DecodeFileName(const QByteArray& bytes) {
   for (qsizetype at = 0; at < bytes.size();) {
     const int length = ValidSequenceLength(bytes, at);
     if (length == 0) {
-      name.append(QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[at]))));
+      name.append(
+          QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[at]))));
       ++at;
     } else {
       name.append(QString::fromUtf8(bytes.constData() + at, length));

@@ -41,7 +41,9 @@ QString TApplication::TitleFromExecutable(const QString& executablePath) {
   return (base.left(1) + base.mid(1).toLower()).left(kMaxTitleLength);
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 int TApplication::Run() {
   QApplication::exec();
@@ -64,4 +66,6 @@ void TApplication::ShowException(const Exception& error) {
   report_(title_, error.Message() + u'.');
 }
 
-void TApplication::SetErrorReport(TErrorReport report) { report_ = std::move(report); }
+void TApplication::SetErrorReport(TErrorReport report) {
+  report_ = std::move(report);
+}

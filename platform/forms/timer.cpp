@@ -6,7 +6,9 @@
 
 TTimer::TTimer(QObject* parent) : QObject(parent) {}
 
-TTimer::~TTimer() { Stop(); }
+TTimer::~TTimer() {
+  Stop();
+}
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;

@@ -29,4 +29,6 @@ QStringList RecordedErrors::Take() {
   return texts;
 }
 
-QString RecordedErrors::LastCaption() { return Caption(); }
+QString RecordedErrors::LastCaption() {
+  return Caption();
+}

@@ -1,0 +1,74 @@
+#include <cstdint>
+
+#include "app/velmora.h"
+#include "platform/banner/gif_animator.h"
+#include "platform/filectrl/directory_list_box.h"
+#include "platform/filectrl/drive_combo_box.h"
+#include "platform/filectrl/file_list_box.h"
+#include "platform/forms/image.h"
+#include "platform/media/media_player.h"
+
+namespace {
+
+constexpr std::int64_t kMillisecondsPerMinute = 60000;
+constexpr std::int64_t kMillisecondsPerSecond = 1000;
+
+}  // namespace
+
+void TVelmora::Image1Click() {
+  switch (MediaPlayer1->Mode()) {
+    case mpPaused:
+      MediaPlayer1->Play();
+      Image1->SetHint(QStringLiteral("PAUSE"));
+      fPause->SetCaption(QStringLiteral("Pause"));
+      GIF1->SetAnimate(true);
+      break;
+    case mpPlaying:
+      MediaPlayer1->Pause();
+      Image1->SetHint(QStringLiteral("PLAY"));
+      fPause->SetCaption(QStringLiteral("Play"));
+      GIF1->SetAnimate(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TVelmora::fPauseClick() {
+  Image1Click();
+}
+
+void TVelmora::GIF1MouseMove() {
+  if (FileListBox1->FileName().isEmpty()) return;
+  const std::int64_t minutes = MediaPlayer1->Length() / kMillisecondsPerMinute;
+  const std::int64_t seconds =
+      (MediaPlayer1->Length() - minutes * kMillisecondsPerMinute) / kMillisecondsPerSecond;
+  GIF1->SetHint(QStringLiteral("Time=%1m.%2s.").arg(minutes).arg(seconds));
+}
+
+// Collapsed, the window shows only its caption bar and the banner.
+void TVelmora::fminClick() {
+  SetClientHeight(GIF1->height());
+}
+
+void TVelmora::fmaxClick() {
+  SetClientHeight(FullHeight);
+}
+
+void TVelmora::fonts1Click() {
+  SetWindowState(wsMinimized);
+  FontDialog1.Execute();
+  const TFont& font = FontDialog1.Font();
+  DirectoryListBox1->SetListFont(font);
+  FileListBox1->SetListFont(font);
+  DriveComboBox1->SetListFont(font);
+  SetWindowState(wsNormal);
+}
+
+void TVelmora::BitBtn1Click() {
+  Close();
+}
+
+void TVelmora::fExitClick() {
+  BitBtn1Click();
+}

@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "app/velmora.h"
+#include "assets/pictures.h"
+#include "platform/forms/application.h"
+#include "platform/forms/window_platform.h"
+
+int main(int argc, char** argv) {
+  PreferStayOnTopPlatform(argc, argv);
+  QApplication qt(argc, argv);
+  TApplication application(QCoreApplication::applicationFilePath());
+  Pictures::Init();
+  TVelmora Velmora(Application->ExeDir() + QStringLiteral("velmora.ini"));
+  Velmora.show();
+  return application.Run();
+}

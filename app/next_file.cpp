@@ -1,0 +1,60 @@
+#include <QTime>
+#include <random>
+
+#include "app/velmora.h"
+#include "platform/filectrl/directory_list_box.h"
+#include "platform/filectrl/drive_combo_box.h"
+#include "platform/filectrl/file_list_box.h"
+
+namespace {
+
+// A draw from 0 to `last` that depends only on the time of day, to the hundredth of a second.
+int DrawByTimeOfDay(int last) {
+  if (last <= 0) return 0;
+  const QTime now = QTime::currentTime();
+  const auto seed = static_cast<std::uint32_t>(
+      ((now.hour() * 60 + now.minute()) * 60 + now.second()) * 100 + now.msec() / 10);
+  std::mt19937 generator(seed);
+  return std::uniform_int_distribution<int>(0, last)(generator);
+}
+
+}  // namespace
+
+void TVelmora::mytimer() {
+  switch (ModeNumber()) {
+    case 1:
+      FileListBox1->SetItemIndex(DrawByTimeOfDay(LastIndex));
+      break;
+    case 2:
+      FileListBox1->SetItemIndex(
+          FileListBox1->ItemIndex() != LastIndex ? FileListBox1->ItemIndex() + 1 : 0);
+      break;
+    case 3:
+      FileListBox1->SetItemIndex(FileListBox1->ItemIndex());
+      break;
+    default:
+      break;
+  }
+}
+
+void TVelmora::DirectoryListBox1Change() {
+  FileListBox1->hide();
+  FileListBox1->ApplyFilePath(DirectoryListBox1->Directory());
+  FileListBox1->SetItemIndex(-1);
+  // Count the entries by walking the selection past the last one; the message loop runs at
+  // every step, so ticks, notices and input are handled while a large folder is counted.
+  do {
+    LastIndex = FileListBox1->ItemIndex();
+    FileListBox1->SetItemIndex(FileListBox1->ItemIndex() + 1);
+    Application->ProcessMessages();
+  } while (FileListBox1->ItemIndex() != LastIndex);
+  FileListBox1->SetItemIndex(-1);
+  mytimer();
+  FileListBox1->show();
+  myplay();
+}
+
+void TVelmora::DriveComboBox1Change() {
+  DirectoryListBox1->SetDrive(DriveComboBox1->Drive());
+  FileListBox1->ApplyFilePath(DirectoryListBox1->Directory());
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/forms/font_dialog.h"
+#include "platform/forms/form.h"
+#include "platform/forms/popup_menu.h"
+
+class TBitBtn;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TImage;
+class TMediaPlayer;
+class TRxGIFAnimator;
+class TRxLabel;
+class TSpeedButton;
+class TTimer;
+
+// The player's one window: its controls and every handler of the program.
+class TVelmora : public TForm {
+  Q_OBJECT
+
+ public:
+  // Creates the controls, then runs FormCreate with the settings file at `settingsPath`.
+  explicit TVelmora(const QString& settingsPath);
+  ~TVelmora() override;
+
+  // Controls, in the order the window creates them.
+  TImage* Image1;
+  TSpeedButton* SpeedButton1;
+  TRxGIFAnimator* GIF1;
+  TRxLabel* Lab1;
+  TFileListBox* FileListBox1;
+  TDriveComboBox* DriveComboBox1;
+  TDirectoryListBox* DirectoryListBox1;
+  TBitBtn* BitBtn1;
+  TMediaPlayer* MediaPlayer1;
+  TPopupMenu PopupMenu1;
+  TMenuItem* fmin;
+  TMenuItem* fmax;
+  TMenuItem* fPause;
+  TMenuItem* fonts1;
+  TMenuItem* fExit;
+  TFontDialog FontDialog1;
+  TTimer* Timer1;
+
+  // The program's shared state. The old list box held at most 32767 entries; here a folder
+  // can hold more, so the index is a full int.
+  int LastIndex = 0;
+  int FullHeight = 0;
+  bool FocusOnPlay = false;
+
+  // Start-up.
+  void FormCreate();
+  // The play mode.
+  void SpeedButton1Click();
+  int ModeNumber() const;
+  // Playing a file.
+  void FileListBox1Change();
+  void myplay();
+  QString PositionText() const;
+  // Next-file choice and folder change.
+  void mytimer();
+  void DirectoryListBox1Change();
+  void DriveComboBox1Change();
+  // Continuous play.
+  void MediaPlayer1Notify();
+  void Timer1Timer();
+  // Window commands.
+  void Image1Click();
+  void fPauseClick();
+  void GIF1MouseMove();
+  void fminClick();
+  void fmaxClick();
+  void fonts1Click();
+  void BitBtn1Click();
+  void fExitClick();
+
+ private:
+  void CreateControls();
+  void WireEvents();
+  const QString settingsPath_;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class TPopupMenu;
+
+enum TWindowState { wsNormal, wsMinimized };
+
+// A fixed-size top-level window that stays above all others and shows no caption buttons.
+// Heights are client heights: the window manager owns the caption bar and frame.
+class TForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm(int clientWidth, int clientHeight);
+
+  int ClientWidth() const { return width(); }
+  int ClientHeight() const { return height(); }
+  void SetClientHeight(int height);
+  // The outer width, frame included once the window manager has framed the window.
+  int OuterWidth() const { return frameGeometry().width(); }
+
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
+
+  void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+  // Ends the program once control is back in the message loop.
+  void Close();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TPopupMenu* popupMenu_ = nullptr;
+  bool centred_ = false;
+};

@@ -1,0 +1,40 @@
+#include "platform/forms/glyph_button.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+TGlyphButton::TGlyphButton(QWidget* parent) : QAbstractButton(parent) {
+  connect(this, &QAbstractButton::clicked, [this] { Application->Dispatch(OnClick); });
+}
+
+void TGlyphButton::SetGlyph(const QPixmap& glyph) {
+  glyph_ = glyph;
+  update();
+}
+
+void TGlyphButton::SetMargin(int margin) {
+  margin_ = margin;
+  update();
+}
+
+void TGlyphButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  option.initFrom(this);
+  if (isDown()) option.state |= QStyle::State_Sunken;
+  if (hasFocus()) option.state |= QStyle::State_HasFocus;
+  painter.drawControl(QStyle::CE_PushButtonBevel, option);
+  if (glyph_.isNull()) return;
+  const int pressed = isDown() ? 1 : 0;
+  const int left = margin_ >= 0 ? margin_ : (width() - glyph_.width()) / 2;
+  const int top = (height() - glyph_.height()) / 2;
+  painter.drawPixmap(left + pressed, top + pressed, glyph_);
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent) : TGlyphButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+TBitBtn::TBitBtn(QWidget* parent) : TGlyphButton(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}

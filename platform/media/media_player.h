@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/forms/application.h"
@@ -11,6 +12,8 @@
 enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 // How a play ended, as its completion notice says.
 enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
+
+class TMediaSource;
 
 // The hidden media player: opens a file on its device and plays it asynchronously through the
 // audio output; completion notices arrive later through the message loop as OnNotify.
@@ -31,11 +34,16 @@ class TMediaPlayer : public QObject {
   void Play();   // throws "No MCI device open"; returns at once, asks for a notice
   void Pause();  // throws "No MCI device open"; waits until the sound has stopped; no notice
 
-  TMPModes Mode() const;         // mpNotReady when nothing is open
-  std::int64_t Length() const;   // milliseconds; throws "No MCI device open"
+  TMPModes Mode() const;        // mpNotReady when nothing is open
+  std::int64_t Length() const;  // milliseconds; throws "No MCI device open"
   TMPNotifyValues NotifyValue() const;
 
   TNotifyEvent OnNotify;
+
+  // How every player opens its files: OpenMediaSource, unless a test installed its own opener
+  // (an empty one restores OpenMediaSource).
+  using TSourceOpener = std::function<std::unique_ptr<TMediaSource>(const QString& path)>;
+  static void SetSourceOpener(TSourceOpener opener);
 
  private:
   class Impl;

@@ -1,0 +1,211 @@
+#include "platform/media/media_player.h"
+
+#include <mutex>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/media/audio_output.h"
+#include "platform/media/media_source.h"
+
+namespace {
+
+TMediaPlayer::TSourceOpener& InstalledOpener() {
+  static TMediaPlayer::TSourceOpener opener;
+  return opener;
+}
+
+std::unique_ptr<TMediaSource> OpenSource(const QString& path) {
+  if (const auto& opener = InstalledOpener()) return opener(path);
+  return OpenMediaSource(path);
+}
+
+}  // namespace
+
+// State shared with the output's thread (mode, the pending notice, whether the medium was
+// played to its end) is guarded by `mutex`. The output is never called with the lock held: its
+// end report takes the same lock from the output's thread.
+class TMediaPlayer::Impl {
+ public:
+  explicit Impl(TMediaPlayer& owner) : owner_(owner) {}
+
+  bool IsOpen() const { return output_ != nullptr; }
+
+  void RequireOpen() const {
+    if (!IsOpen()) throw EMCIDeviceError::NoDeviceOpen();
+  }
+
+  void Open(const QString& fileName) {
+    Close();
+    auto source = OpenSource(fileName);
+    auto output = CreateAudioOutput();
+    output->Open(source->Format());
+    source_ = std::move(source);
+    output_ = std::move(output);
+    std::lock_guard lock(mutex_);
+    mode_ = mpStopped;
+    atEnd_ = false;
+  }
+
+  void Close() {
+    if (!IsOpen()) return;
+    output_->Stop();
+    output_.reset();
+    source_.reset();
+    std::lock_guard lock(mutex_);
+    FinishPendingNotice(nvAborted);
+    mode_ = mpNotReady;
+  }
+
+  void Play(bool autoRewind) {
+    RequireOpen();
+    bool resume = false;
+    bool rewind = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (mode_ == mpPlaying || mode_ == mpPaused) {
+        // The play goes on from where it is; its earlier notice gives way to a new one.
+        resume = mode_ == mpPaused;
+        FinishPendingNotice(nvSuperseded);
+        noticePending_ = true;
+        mode_ = mpPlaying;
+        if (!resume) return;
+      } else {
+        rewind = autoRewind && atEnd_;
+        if (rewind) atEnd_ = false;
+        // Set before starting: the output may report the end before Start returns.
+        noticePending_ = true;
+        mode_ = mpPlaying;
+      }
+    }
+    if (resume) {
+      output_->Resume();
+      return;
+    }
+    // No play is running, so nothing else reads the source now.
+    if (rewind) source_->Rewind();
+    const bool started =
+        output_->Start(*source_, [this](TAudioEnd end, const QString&) { OutputEnded(end); });
+    if (!started) {
+      // A play that cannot start raises nothing: the medium stays stopped, no notice comes.
+      std::lock_guard lock(mutex_);
+      noticePending_ = false;
+      mode_ = mpStopped;
+    }
+  }
+
+  void Pause() {
+    RequireOpen();
+    {
+      std::lock_guard lock(mutex_);
+      if (mode_ != mpPlaying) return;
+    }
+    output_->Pause();
+    std::lock_guard lock(mutex_);
+    // The play may have ended while the output was pausing.
+    if (mode_ == mpPlaying) mode_ = mpPaused;
+  }
+
+  TMPModes Mode() const {
+    std::lock_guard lock(mutex_);
+    return mode_;
+  }
+
+  std::int64_t Length() const {
+    RequireOpen();
+    return source_->LengthMs();
+  }
+
+  TMPNotifyValues NotifyValue() const { return notifyValue_; }
+
+  QString fileName;
+  bool autoRewind = true;
+
+ private:
+  // On the output's thread.
+  void OutputEnded(TAudioEnd end) {
+    std::lock_guard lock(mutex_);
+    mode_ = mpStopped;
+    atEnd_ = end == TAudioEnd::Heard;
+    FinishPendingNotice(end == TAudioEnd::Heard ? nvSuccessful : nvFailure);
+  }
+
+  // With the lock held: the play that asked for a notice ends with `value`.
+  void FinishPendingNotice(TMPNotifyValues value) {
+    if (!noticePending_) return;
+    noticePending_ = false;
+    TMediaPlayer* owner = &owner_;
+    QMetaObject::invokeMethod(
+        owner, [owner, value] { owner->impl_->Deliver(value); }, Qt::QueuedConnection);
+  }
+
+  // On the GUI thread, from the message loop.
+  void Deliver(TMPNotifyValues value) {
+    notifyValue_ = value;
+    if (Application) Application->Dispatch(owner_.OnNotify);
+  }
+
+  TMediaPlayer& owner_;
+  std::unique_ptr<TMediaSource> source_;
+  std::unique_ptr<TAudioOutput> output_;
+  TMPNotifyValues notifyValue_ = nvSuccessful;
+
+  mutable std::mutex mutex_;
+  TMPModes mode_ = mpNotReady;
+  bool noticePending_ = false;
+  bool atEnd_ = false;
+};
+
+TMediaPlayer::TMediaPlayer(QObject* parent)
+    : QObject(parent), impl_(std::make_unique<Impl>(*this)) {}
+
+TMediaPlayer::~TMediaPlayer() {
+  impl_->Close();
+}
+
+const QString& TMediaPlayer::FileName() const {
+  return impl_->fileName;
+}
+
+void TMediaPlayer::SetFileName(const QString& fileName) {
+  impl_->fileName = fileName;
+}
+
+bool TMediaPlayer::AutoRewind() const {
+  return impl_->autoRewind;
+}
+
+void TMediaPlayer::SetAutoRewind(bool autoRewind) {
+  impl_->autoRewind = autoRewind;
+}
+
+void TMediaPlayer::Open() {
+  impl_->Open(impl_->fileName);
+}
+
+void TMediaPlayer::Close() {
+  impl_->Close();
+}
+
+void TMediaPlayer::Play() {
+  impl_->Play(impl_->autoRewind);
+}
+
+void TMediaPlayer::Pause() {
+  impl_->Pause();
+}
+
+TMPModes TMediaPlayer::Mode() const {
+  return impl_->Mode();
+}
+
+std::int64_t TMediaPlayer::Length() const {
+  return impl_->Length();
+}
+
+TMPNotifyValues TMediaPlayer::NotifyValue() const {
+  return impl_->NotifyValue();
+}
+
+void TMediaPlayer::SetSourceOpener(TSourceOpener opener) {
+  InstalledOpener() = std::move(opener);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <pulse/pulseaudio.h>
+
+#include <functional>
+
+// The process's one connection to the sound server, served by one threaded main loop.
+// Callbacks run on the loop's thread with its lock held; every other thread takes the lock
+// (TPulseLock) before touching the context or a stream.
+class TPulseConnection {
+ public:
+  static TPulseConnection& Instance();
+
+  pa_threaded_mainloop* Loop() const { return loop_; }
+  // Null before the first connection.
+  pa_context* Context() const { return context_; }
+  bool Connected() const;
+
+  // With the lock held: connects unless connected (again after a failure), waiting at most
+  // kConnectTimeoutMs. Throws EMCIDeviceError "No sound output is reachable: ...".
+  void EnsureConnected();
+  // With the lock held, off the loop's thread: waits for a signal from the loop while `pending`.
+  void WaitWhile(const std::function<bool()>& pending);
+
+  // A callback that only wakes the waiters; its userdata is the main loop.
+  static void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
+
+  // The properties that let desktop mixers show the player by its name and icon.
+  static pa_proplist* NewProplist();
+
+  static constexpr int kConnectTimeoutMs = 1500;
+
+ private:
+  TPulseConnection();
+  ~TPulseConnection();
+  void Disconnect();
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+};
+
+// Holds the main loop's lock for a scope.
+class TPulseLock {
+ public:
+  TPulseLock() { pa_threaded_mainloop_lock(TPulseConnection::Instance().Loop()); }
+  ~TPulseLock() { pa_threaded_mainloop_unlock(TPulseConnection::Instance().Loop()); }
+  TPulseLock(const TPulseLock&) = delete;
+  TPulseLock& operator=(const TPulseLock&) = delete;
+};

@@ -1,0 +1,255 @@
+#include "platform/media/pulse_output.h"
+
+#include <pulse/rtclock.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/media/pulse_connection.h"
+
+namespace {
+
+TPulseConnection& Connection() {
+  return TPulseConnection::Instance();
+}
+
+QString LastError() {
+  return QString::fromUtf8(pa_strerror(pa_context_errno(Connection().Context())));
+}
+
+void SignalLoop(pa_stream*, void* loop) {
+  TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
+}
+
+void SignalLoopOnSuccess(pa_stream*, int, void* loop) {
+  TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
+}
+
+// Waits until the server has carried out `operation` (or the connection broke), then drops it.
+void WaitFor(pa_operation* operation) {
+  if (!operation) return;
+  Connection().WaitWhile(
+      [operation] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING; });
+  pa_operation_unref(operation);
+}
+
+void Forget(pa_operation* operation) {
+  if (operation) pa_operation_unref(operation);
+}
+
+}  // namespace
+
+TPulseOutput::~TPulseOutput() {
+  Stop();
+}
+
+void TPulseOutput::Open(const TMediaSource::TFormat& format) {
+  spec_ = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(format.SampleRate),
+           static_cast<uint8_t>(format.Channels)};
+  if (!pa_sample_spec_valid(&spec_)) {
+    throw EMCIDeviceError(QStringLiteral("The sound format is not supported"));
+  }
+  TPulseLock lock;
+  Connection().EnsureConnected();
+}
+
+bool TPulseOutput::Start(TMediaSource& source, TEndHandler onEnd) {
+  TPulseLock lock;
+  Disconnect();
+  if (!Connection().Connected()) return false;
+
+  // The first block is read here, so a source without frames ends at once and the server's
+  // first request is answered without waiting on the decoder.
+  const std::int64_t blockFrames = std::int64_t{spec_.rate} * kTargetLatencyMs / 1000;
+  primer_.resize(static_cast<std::size_t>(blockFrames * spec_.channels));
+  const std::int64_t got = std::max<std::int64_t>(0, source.Read(primer_.data(), blockFrames));
+  primer_.resize(static_cast<std::size_t>(got * spec_.channels));
+  primed_ = 0;
+  if (got == 0) {
+    onEnd(TAudioEnd::Heard, QString());
+    return true;
+  }
+
+  source_ = &source;
+  onEnd_ = std::move(onEnd);
+  sourceEnded_ = false;
+  corked_ = false;
+  drained_ = false;
+  if (Connect()) return true;
+  source_ = nullptr;
+  onEnd_ = nullptr;
+  return false;
+}
+
+bool TPulseOutput::Connect() {
+  pa_channel_map map;
+  pa_channel_map_init_extend(&map, spec_.channels, PA_CHANNEL_MAP_DEFAULT);
+  pa_proplist* properties = TPulseConnection::NewProplist();
+  stream_ =
+      pa_stream_new_with_proplist(Connection().Context(), "Velmora", &spec_, &map, properties);
+  pa_proplist_free(properties);
+  if (!stream_) return false;
+  pa_stream_set_state_callback(stream_, OnStreamState, this);
+  pa_stream_set_write_callback(stream_, OnWritable, this);
+
+  // Only the target length is set: the server picks prebuf, minreq and maxlength for it.
+  pa_buffer_attr attributes;
+  attributes.maxlength = static_cast<uint32_t>(-1);
+  attributes.tlength =
+      static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &spec_));
+  attributes.prebuf = static_cast<uint32_t>(-1);
+  attributes.minreq = static_cast<uint32_t>(-1);
+  attributes.fragsize = static_cast<uint32_t>(-1);
+  const auto flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+  if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) >= 0) {
+    return true;
+  }
+  pa_stream_unref(stream_);
+  stream_ = nullptr;
+  return false;
+}
+
+void TPulseOutput::Pause() {
+  TPulseLock lock;
+  if (!stream_) return;
+  WaitWhileCreating();
+  if (State() != PA_STREAM_READY || corked_) return;
+  corked_ = true;
+  CancelEndTimer();
+  WaitFor(pa_stream_cork(stream_, 1, SignalLoopOnSuccess, Connection().Loop()));
+}
+
+void TPulseOutput::Resume() {
+  TPulseLock lock;
+  if (!stream_ || !corked_) return;
+  corked_ = false;
+  if (State() != PA_STREAM_READY) return;
+  Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+  // Corked while the last frames were on their way out: they are still to be heard.
+  if (drained_ && onEnd_) ArmEndTimer();
+}
+
+void TPulseOutput::Stop() {
+  TPulseLock lock;
+  Disconnect();
+}
+
+void TPulseOutput::WaitWhileCreating() {
+  Connection().WaitWhile([this] { return State() == PA_STREAM_CREATING; });
+}
+
+void TPulseOutput::Disconnect() {
+  onEnd_ = nullptr;
+  source_ = nullptr;
+  primer_.clear();
+  if (!stream_) return;
+  if (drain_) {
+    pa_operation_cancel(drain_);
+    pa_operation_unref(drain_);
+    drain_ = nullptr;
+  }
+  CancelEndTimer();
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  pa_stream_set_state_callback(stream_, SignalLoop, Connection().Loop());
+  // A stream still being created cannot be disconnected yet; left alone it would stay on.
+  WaitWhileCreating();
+  if (State() == PA_STREAM_READY) {
+    // Flush drops what the server holds, so the old sound stops at once.
+    Forget(pa_stream_flush(stream_, nullptr, nullptr));
+    pa_stream_disconnect(stream_);
+    Connection().WaitWhile([this] { return State() == PA_STREAM_READY; });
+  }
+  pa_stream_unref(stream_);
+  stream_ = nullptr;
+}
+
+void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
+    output->Finish(TAudioEnd::Failed, LastError());
+  TPulseConnection::Signal(Connection().Loop());
+}
+
+void TPulseOutput::OnWritable(pa_stream*, size_t bytes, void* self) {
+  static_cast<TPulseOutput*>(self)->Feed(bytes);
+}
+
+void TPulseOutput::Feed(size_t bytes) {
+  if (!source_) return;  // the play has ended
+  const std::size_t frameBytes = FrameBytes();
+  while (!sourceEnded_ && bytes >= frameBytes) {
+    void* data = nullptr;
+    size_t size = bytes;
+    if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data) {
+      Finish(TAudioEnd::Failed, LastError());
+      return;
+    }
+    const std::int64_t got =
+        ReadFrames(static_cast<float*>(data), static_cast<std::int64_t>(size / frameBytes));
+    if (got == 0) {
+      pa_stream_cancel_write(stream_);
+      sourceEnded_ = true;
+      break;
+    }
+    const std::size_t written = static_cast<std::size_t>(got) * frameBytes;
+    pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE);
+    bytes -= std::min(bytes, written);
+  }
+  // The drain also starts a stream still waiting for its prebuffer (a short file).
+  if (sourceEnded_ && !drain_ && !drained_) drain_ = pa_stream_drain(stream_, OnDrained, this);
+}
+
+std::int64_t TPulseOutput::ReadFrames(float* interleaved, std::int64_t frames) {
+  if (primed_ < primer_.size()) {
+    const std::size_t count =
+        std::min(primer_.size() - primed_, static_cast<std::size_t>(frames) * spec_.channels);
+    std::memcpy(interleaved, primer_.data() + primed_, count * sizeof(float));
+    primed_ += count;
+    return static_cast<std::int64_t>(count / spec_.channels);
+  }
+  return std::max<std::int64_t>(0, source_->Read(interleaved, frames));
+}
+
+void TPulseOutput::OnDrained(pa_stream*, int, void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  pa_operation_unref(std::exchange(output->drain_, nullptr));
+  output->drained_ = true;
+  if (!output->corked_) output->ArmEndTimer();
+}
+
+// The drain is acknowledged when the server has taken the last frame, not when it was heard:
+// the stream's remaining latency is still to pass.
+void TPulseOutput::ArmEndTimer() {
+  pa_usec_t latency = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(stream_, &latency, &negative) < 0) {
+    latency = kTargetLatencyMs * PA_USEC_PER_MSEC;
+  } else if (negative) {
+    latency = 0;
+  }
+  CancelEndTimer();
+  endTimer_ = pa_context_rttime_new(Connection().Context(), pa_rtclock_now() + latency,
+                                    OnLastFrameHeard, this);
+}
+
+void TPulseOutput::CancelEndTimer() {
+  if (!endTimer_) return;
+  pa_threaded_mainloop_get_api(Connection().Loop())->time_free(endTimer_);
+  endTimer_ = nullptr;
+}
+
+void TPulseOutput::OnLastFrameHeard(pa_mainloop_api* api, pa_time_event* timer,
+                                    const struct timeval*, void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  api->time_free(timer);
+  output->endTimer_ = nullptr;
+  output->Finish(TAudioEnd::Heard, QString());
+}
+
+void TPulseOutput::Finish(TAudioEnd end, const QString& message) {
+  TEndHandler onEnd = std::exchange(onEnd_, nullptr);
+  source_ = nullptr;
+  if (onEnd) onEnd(end, message);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <pulse/pulseaudio.h>
+
+#include <vector>
+
+#include "platform/media/audio_output.h"
+
+// Sound out through the PulseAudio client API (PipeWire desktops serve it too). The server's
+// write requests are fed by decoding straight into its buffers on the main loop's thread; a
+// low target latency keeps play, pause and stop prompt.
+class TPulseOutput : public TAudioOutput {
+ public:
+  static constexpr int kTargetLatencyMs = 40;
+
+  TPulseOutput() = default;
+  ~TPulseOutput() override;
+  TPulseOutput(const TPulseOutput&) = delete;
+  TPulseOutput& operator=(const TPulseOutput&) = delete;
+
+  void Open(const TMediaSource::TFormat& format) override;
+  bool Start(TMediaSource& source, TEndHandler onEnd) override;
+  void Pause() override;
+  void Resume() override;
+  void Stop() override;
+
+ private:
+  // On the main loop's thread.
+  static void OnStreamState(pa_stream* stream, void* self);
+  static void OnWritable(pa_stream* stream, size_t bytes, void* self);
+  static void OnDrained(pa_stream* stream, int success, void* self);
+  static void OnLastFrameHeard(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+  void Feed(size_t bytes);
+  std::int64_t ReadFrames(float* interleaved, std::int64_t frames);
+  void ArmEndTimer();
+  void CancelEndTimer();
+  void Finish(TAudioEnd end, const QString& message);
+
+  // With the lock held, off the main loop's thread.
+  bool Connect();
+  void WaitWhileCreating();
+  void Disconnect();
+
+  std::size_t FrameBytes() const { return pa_frame_size(&spec_); }
+  pa_stream_state_t State() const { return pa_stream_get_state(stream_); }
+
+  pa_sample_spec spec_{};
+  pa_stream* stream_ = nullptr;
+  TMediaSource* source_ = nullptr;
+  TEndHandler onEnd_;
+  std::vector<float> primer_;  // the first block, read by Start, not yet written
+  std::size_t primed_ = 0;     // samples of the primer already written
+  bool sourceEnded_ = false;
+  bool corked_ = false;
+  bool drained_ = false;
+  pa_operation* drain_ = nullptr;
+  pa_time_event* endTimer_ = nullptr;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "platform/media/audio_output.h"
+
+class TTestAudioSink;
+
+// An output whose clock the test drives: frames are heard only when the test advances the
+// clock, so a ten-minute file "plays" in milliseconds and every heard frame can be checked.
+// Like a real output it keeps a small buffer ahead of what was heard (dropped by Stop), holds
+// still while paused and reports the end only once the last frame has been heard.
+// Everything runs on the caller's thread: the clock pulls the frames itself.
+class TTestAudioOutput : public TAudioOutput {
+ public:
+  static constexpr int kBufferMs = 40;
+  static constexpr std::uint64_t kChecksumStart = 14695981039346656037ull;
+  // Order-sensitive checksum over the samples' bits, continued from `checksum`.
+  static std::uint64_t ChecksumOf(const float* samples, std::size_t count,
+                                  std::uint64_t checksum = kChecksumStart);
+
+  explicit TTestAudioOutput(TTestAudioSink& sink);
+  ~TTestAudioOutput() override;
+
+  void Open(const TMediaSource::TFormat& format) override;
+  bool Start(TMediaSource& source, TEndHandler onEnd) override;
+  void Pause() override;
+  void Resume() override;
+  void Stop() override;
+
+  // The clock: `milliseconds` of frames are heard (nothing while paused or stopped).
+  void Advance(std::int64_t milliseconds);
+  // Advances until the play has ended (nothing while paused or stopped).
+  void RunToEnd();
+  // The sound out breaks: the play ends with `message`, and later plays cannot start.
+  void Fail(const QString& message);
+
+  const TMediaSource::TFormat& Format() const { return format_; }
+  bool Playing() const { return onEnd_ && !paused_; }
+  bool Paused() const { return onEnd_ && paused_; }
+  int StartCount() const { return startCount_; }
+  // What was heard over all plays of this output, interleaved.
+  std::int64_t HeardFrames() const { return heardFrames_; }
+  std::uint64_t HeardChecksum() const { return heardChecksum_; }
+  // Every heard sample, kept only when the sink keeps frames.
+  const std::vector<float>& HeardSamples() const { return heardSamples_; }
+  // Given by the source but not heard yet.
+  std::int64_t BufferedFrames() const;
+
+ private:
+  void Fill();
+  void Hear(std::int64_t frames);
+  void EndIfDone();
+  void End(TAudioEnd end, const QString& message);
+
+  TTestAudioSink& sink_;
+  TMediaSource::TFormat format_;
+  TMediaSource* source_ = nullptr;
+  TEndHandler onEnd_;
+  bool paused_ = false;
+  bool sourceEnded_ = false;
+  bool broken_ = false;
+  int startCount_ = 0;
+  std::int64_t clockRemainder_ = 0;  // in frames × 1000, below one frame
+
+  std::vector<float> buffer_;  // interleaved, not heard yet
+  std::int64_t heardFrames_ = 0;
+  std::uint64_t heardChecksum_ = kChecksumStart;
+  std::vector<float> heardSamples_;
+};
+
+// The handle tests use. While it lives, every medium a TMediaPlayer opens plays on a new
+// TTestAudioOutput; when it is destroyed, PulseAudio is the output again. Declare it before
+// the players, so it outlives their outputs.
+//
+//   TTestAudioSink sink;
+//   sink.SetKeepFrames(true);            // to compare every sample, not just count and checksum
+//   player.Open(); player.Play();
+//   sink.Advance(500);                   // half a second is heard
+//   sink.RunToEnd();                     // the rest; the output reports the end
+//   Application->ProcessMessages();      // the player's completion notice arrives
+class TTestAudioSink {
+ public:
+  TTestAudioSink();
+  ~TTestAudioSink();
+  TTestAudioSink(const TTestAudioSink&) = delete;
+  TTestAudioSink& operator=(const TTestAudioSink&) = delete;
+
+  void SetKeepFrames(bool keep) { keepFrames_ = keep; }
+  bool KeepFrames() const { return keepFrames_; }
+  // Later Opens fail with "No sound output is reachable: <reason>"; empty makes it reachable.
+  void SetUnreachable(const QString& reason) { unreachable_ = reason; }
+  const QString& Unreachable() const { return unreachable_; }
+
+  // The newest output that still exists (the open medium's), or nullptr.
+  TTestAudioOutput* Output() const { return outputs_.empty() ? nullptr : outputs_.back(); }
+  // Outputs created so far: one per medium opened.
+  int CreatedCount() const { return createdCount_; }
+
+  // The clock of the newest output (nothing when there is none).
+  void Advance(std::int64_t milliseconds);
+  void RunToEnd();
+
+ private:
+  friend class TTestAudioOutput;
+  void Register(TTestAudioOutput* output);
+  void Unregister(TTestAudioOutput* output);
+
+  bool keepFrames_ = false;
+  QString unreachable_;
+  std::vector<TTestAudioOutput*> outputs_;
+  int createdCount_ = 0;
+};

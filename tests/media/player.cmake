@@ -1,0 +1,3 @@
+velmora_add_test(media_player_tests
+  SOURCES media_player_test.cpp test_output_test.cpp synthetic_sources.cpp synthetic_sources.h
+  LIBS platform_media)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/media/media_source.h"
+
+// Sources made in the test, so every frame that reaches an output can be checked.
+
+// Frame f, channel c holds a counting value (unique within 2^22 frames, exact in a float).
+float RampSample(std::int64_t frame, int channel, int channels);
+// The interleaved samples of frames [first, first + count).
+std::vector<float> RampSamples(std::int64_t first, std::int64_t count, int channels);
+
+class TRampSource : public TMediaSource {
+ public:
+  // `frames` frames; a Read hands out at most `maxBlock` frames, as decoders do.
+  TRampSource(TFormat format, std::int64_t frames, std::int64_t maxBlock = 1 << 30);
+
+  TFormat Format() const override { return format_; }
+  std::int64_t LengthMs() const override;
+  std::int64_t Read(float* interleaved, std::int64_t frames) override;
+  void Rewind() override { position_ = 0; }
+
+  // The most frames any Read asked for.
+  std::int64_t LargestRequest() const { return largestRequest_; }
+
+ private:
+  TFormat format_;
+  std::int64_t frames_;
+  std::int64_t maxBlock_;
+  std::int64_t largestRequest_ = 0;
+  std::int64_t position_ = 0;
+};
+
+// A sine tone of `hertz` at `amplitude` on every channel.
+class TToneSource : public TMediaSource {
+ public:
+  TToneSource(TFormat format, double hertz, std::int64_t milliseconds, float amplitude = 0.5f);
+
+  TFormat Format() const override { return format_; }
+  std::int64_t LengthMs() const override { return milliseconds_; }
+  std::int64_t Read(float* interleaved, std::int64_t frames) override;
+  void Rewind() override { position_ = 0; }
+
+ private:
+  TFormat format_;
+  double hertz_;
+  std::int64_t milliseconds_;
+  std::int64_t frames_;
+  float amplitude_;
+  std::int64_t position_ = 0;
+};

@@ -1,0 +1,95 @@
+// The test output itself: other suites rely on its clock, buffer and end report.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/media/pulse_output.h"
+#include "platform/media/test_output.h"
+#include "tests/media/synthetic_sources.h"
+
+namespace {
+
+struct TEndRecord {
+  int count = 0;
+  std::optional<TAudioEnd> end;
+  QString message;
+};
+
+TAudioOutput::TEndHandler Recorder(TEndRecord& record) {
+  return [&record](TAudioEnd end, const QString& message) {
+    ++record.count;
+    record.end = end;
+    record.message = message;
+  };
+}
+
+// One output playing a ramp, with its end reports recorded.
+struct TPlaying {
+  TPlaying(int rate, int channels, std::int64_t frames)
+      : output(sink), source({rate, channels}, frames) {
+    output.Open(source.Format());
+    started = output.Start(source, Recorder(record));
+  }
+
+  TTestAudioSink sink;
+  TTestAudioOutput output;
+  TRampSource source;
+  TEndRecord record;
+  bool started = false;
+};
+
+class ClockTest : public testing::TestWithParam<int> {};
+
+// Many short steps add up to exactly the frames of the time passed, at any rate.
+TEST_P(ClockTest, StepsOfOneMillisecondAddUpExactly) {
+  const int rate = GetParam();
+  TPlaying playing(rate, 2, 10 * rate);
+  ASSERT_TRUE(playing.started);
+  for (int i = 0; i < 3000; ++i) playing.output.Advance(1);
+  EXPECT_EQ(playing.output.HeardFrames(), 3 * rate);
+  EXPECT_EQ(playing.record.count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ClockTest, testing::Values(8000, 11025, 22050, 44100, 48000));
+
+TEST(TestAudioOutput, StopDropsTheBufferAndReportsNothing) {
+  TPlaying playing(44100, 2, 44100);
+  TTestAudioOutput& output = playing.output;
+  output.Advance(100);
+  const std::int64_t heard = output.HeardFrames();
+  EXPECT_GT(output.BufferedFrames(), 0);
+  output.Stop();
+  EXPECT_EQ(output.BufferedFrames(), 0);
+  output.RunToEnd();
+  EXPECT_EQ(output.HeardFrames(), heard);
+  EXPECT_FALSE(output.Playing());
+  EXPECT_EQ(playing.record.count, 0);
+}
+
+TEST(TestAudioOutput, FailReportsOnceAndLaterStartsFail) {
+  TPlaying playing(44100, 1, 44100);
+  TEndRecord& record = playing.record;
+  playing.output.Fail(QStringLiteral("Connection terminated"));
+  playing.output.RunToEnd();
+  EXPECT_EQ(record.count, 1);
+  EXPECT_EQ(record.end, TAudioEnd::Failed);
+  EXPECT_EQ(record.message, QStringLiteral("Connection terminated"));
+  EXPECT_FALSE(playing.output.Start(playing.source, Recorder(record)));
+  EXPECT_EQ(record.count, 1);
+}
+
+TEST(TestAudioSink, ReachesTheNewestOutputAndRestoresPulseAudio) {
+  {
+    TTestAudioSink sink;
+    EXPECT_EQ(sink.Output(), nullptr);
+    auto first = CreateAudioOutput();
+    auto second = CreateAudioOutput();
+    EXPECT_EQ(sink.Output(), second.get());
+    second.reset();
+    EXPECT_EQ(sink.Output(), first.get());
+    EXPECT_EQ(sink.CreatedCount(), 2);
+  }
+  EXPECT_NE(dynamic_cast<TPulseOutput*>(CreateAudioOutput().get()), nullptr);
+}
+
+}  // namespace

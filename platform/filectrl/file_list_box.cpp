@@ -1,0 +1,161 @@
+#include "platform/filectrl/file_list_box.h"
+
+#include <QItemSelectionModel>
+
+#include "platform/errors.h"
+#include "platform/filectrl/directory_list_box.h"
+#include "platform/filectrl/folder_reader.h"
+#include "platform/filectrl/list_row_delegate.h"
+#include "platform/filectrl/mounted_drives.h"
+#include "platform/filectrl/path_text.h"
+#include "platform/native_path.h"
+
+namespace {
+
+constexpr int kDefaultItemHeight = 14;
+
+bool IsWildcard(const QString& name) {
+  return name.contains(u'*') || name.contains(u'?');
+}
+
+}  // namespace
+
+TFileListBox::TFileListBox(QWidget* parent)
+    : QListWidget(parent),
+      directory_(CurrentFolder()),
+      rows_(new TListRowDelegate(kDefaultItemHeight, this)) {
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!selecting_) Application->Dispatch([this] { UserMovedSelection(); });
+  });
+}
+
+void TFileListBox::SetDirectory(const QString& folder) {
+  const QString cleaned = CleanFolder(AbsolutePath(folder, directory_));
+  if (cleaned == directory_) return;
+  directory_ = cleaned;
+  if (read_) Read();
+}
+
+void TFileListBox::SetMask(const QString& mask) {
+  if (mask == mask_.Text()) return;
+  mask_ = TFileMask(mask);
+  if (read_) Read();
+}
+
+int TFileListBox::ItemIndex() {
+  EnsureRead();
+  return SelectedRow();
+}
+
+void TFileListBox::SetItemIndex(int index) {
+  EnsureRead();
+  if (index == SelectedRow() || index >= names_.size()) return;
+  Select(index);
+}
+
+int TFileListBox::Count() {
+  EnsureRead();
+  return static_cast<int>(names_.size());
+}
+
+QString TFileListBox::FileName() {
+  const int index = ItemIndex();
+  return index < 0 ? QString() : JoinPath(directory_, names_[index]);
+}
+
+void TFileListBox::ApplyFilePath(const QString& text) {
+  EnsureRead();
+  if (text.isEmpty() || text == FileName()) return;
+  const QString base = dirList_ ? dirList_->Directory() : directory_;
+  const QString path = AbsolutePath(text, base);
+  if (IsFolder(path)) {
+    ApplyFolderPart(path);
+    return;
+  }
+  const qsizetype slash = path.lastIndexOf(u'/');
+  ApplyFolderPart(slash == 0 ? QStringLiteral("/") : path.left(slash));
+  ApplyLastComponent(path.mid(slash + 1), text);
+}
+
+void TFileListBox::ApplyFolderPart(const QString& folder) {
+  if (dirList_) {
+    dirList_->SetDirectory(folder);
+    return;
+  }
+  if (!IsMounted(DriveOfPath(folder))) throw EInvalidPath::Drive();
+  if (!IsFolder(folder)) throw EInvalidPath::Folder();
+  SetDirectory(folder);
+}
+
+void TFileListBox::ApplyLastComponent(const QString& name, const QString& text) {
+  if (name.isEmpty()) return;
+  if (IsWildcard(name)) {
+    SetMask(name);
+    return;
+  }
+  if (!IsRegularFile(JoinPath(directory_, name))) throw EInvalidPath::FileName(text);
+  // A file the mask or the dot rule keeps out of the list cannot be selected.
+  const qsizetype row = names_.indexOf(name);
+  if (row < 0) return;
+  Select(static_cast<int>(row));
+  RaiseChange();
+}
+
+int TFileListBox::ItemHeight() const {
+  return rows_->RowHeight();
+}
+
+void TFileListBox::SetItemHeight(int height) {
+  rows_->SetRowHeight(height);
+}
+
+void TFileListBox::SetListFont(const TFont& font) {
+  if (rows_->ApplyListFont(font) && read_) Read();
+}
+
+void TFileListBox::showEvent(QShowEvent* event) {
+  QListWidget::showEvent(event);
+  if (!read_) Application->Dispatch([this] { EnsureRead(); });
+}
+
+void TFileListBox::EnsureRead() {
+  if (read_) return;
+  read_ = true;
+  Read();
+}
+
+void TFileListBox::Read() {
+  names_ = ReadFileNames(directory_, mask_);
+  QStringList shown;
+  shown.reserve(names_.size());
+  for (const QString& name : names_) shown.append(DisplayFileName(name));
+  selecting_ = true;
+  clear();
+  addItems(shown);
+  selecting_ = false;
+  RaiseChange();
+}
+
+void TFileListBox::Select(int row) {
+  selecting_ = true;
+  if (row < 0) {
+    selectionModel()->clear();
+  } else {
+    setCurrentRow(row);
+  }
+  selecting_ = false;
+}
+
+int TFileListBox::SelectedRow() const {
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TFileListBox::RaiseChange() {
+  lastRaisedIndex_ = SelectedRow();
+  if (OnChange) OnChange();
+}
+
+void TFileListBox::UserMovedSelection() {
+  if (SelectedRow() != lastRaisedIndex_) RaiseChange();
+}

@@ -1,0 +1,40 @@
+#include "platform/filectrl/list_row_delegate.h"
+
+#include <QListView>
+
+#include "platform/filectrl/list_look.h"
+
+TListRowDelegate::TListRowDelegate(int rowHeight, QListView* list)
+    : QStyledItemDelegate(list), rowHeight_(rowHeight), list_(list) {
+  list_->setItemDelegate(this);
+  // Rows of one size let the list lay out tens of thousands of entries at once.
+  list_->setUniformItemSizes(true);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  ApplyListLook(*list_);
+}
+
+void TListRowDelegate::SetRowHeight(int height) {
+  rowHeight_ = height;
+  list_->doItemsLayout();
+}
+
+bool TListRowDelegate::ApplyListFont(const TFont& font) {
+  ApplyFont(*list_, font);
+  const int height = TextHeight(font);
+  if (height == rowHeight_) return false;
+  SetRowHeight(height);
+  return true;
+}
+
+QSize TListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+  const int indent = index.data(kIndentRole).toInt() * kIndentStep;
+  return {QStyledItemDelegate::sizeHint(option, index).width() + indent, rowHeight_};
+}
+
+void TListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+  QStyleOptionViewItem indented(option);
+  indented.rect.setLeft(option.rect.left() + index.data(kIndentRole).toInt() * kIndentStep);
+  QStyledItemDelegate::paint(painter, indented, index);
+}

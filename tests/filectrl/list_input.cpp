@@ -1,0 +1,35 @@
+#include "tests/filectrl/list_input.h"
+
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+QPoint CentreOf(QListWidget& list, int row) {
+  QListWidgetItem* item = list.item(row);
+  list.scrollToItem(item);
+  return list.visualItemRect(item).center();
+}
+
+}  // namespace
+
+void ClickRow(QListWidget& list, int row) {
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, row));
+}
+
+void DoubleClickRow(QListWidget& list, int row) {
+  const QPoint at = CentreOf(list, row);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+  QTest::mousePress(list.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+void PressKey(QListWidget& list, Qt::Key key) {
+  QTest::keyClick(&list, key);
+}
+
+QStringList ShownTexts(const QListWidget& list) {
+  QStringList texts;
+  for (int row = 0; row < list.count(); ++row) texts.append(list.item(row)->text());
+  return texts;
+}

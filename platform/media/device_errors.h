@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/errors.h"
+
+// The texts the media devices give when a file cannot be opened. Each names the file by the
+// last component of its path, as a person sees it.
+QString MediaDisplayName(const QString& path);
+
+EMCIDeviceError NoDeviceForType(const QString& extension);  // extension without the dot
+EMCIDeviceError CannotOpenFile(const QString& path, int error);
+EMCIDeviceError NotAFile(const QString& path);
+EMCIDeviceError NotValidFile(const QString& path, const QString& kind);  // "wave audio", "MIDI"
+EMCIDeviceError NoSoundfontInstalled(const QString& folder);

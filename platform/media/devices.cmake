@@ -1,0 +1,14 @@
+# The devices behind OpenMediaSource: wave audio on libsndfile, the sequencer on FluidSynth.
+add_library(platform_media_devices STATIC
+  device_errors.cpp device_errors.h
+  device_table.cpp device_table.h
+  media_file.cpp media_file.h
+  media_source.h
+  midi_file.cpp midi_file.h
+  sequencer_source.cpp sequencer_source.h
+  soundfont.cpp soundfont.h
+  synth_pool.cpp synth_pool.h
+  wave_audio_source.cpp wave_audio_source.h
+)
+target_link_libraries(platform_media_devices
+  PUBLIC platform_errors PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <memory>
+
+#include "platform/media/media_source.h"
+#include "platform/media/midi_file.h"
+#include "platform/media/synth_pool.h"
+
+// The sequencer device: a Standard MIDI File rendered by FluidSynth with the General MIDI
+// soundfont. The play ends once the last event is due and no voice sounds any more.
+class TSequencerSource : public TMediaSource {
+ public:
+  // `smf` is timed in ticks per quarter note; `timing` is what ReadMidiTiming found in it.
+  TSequencerSource(TSynthLease engine, QByteArrayView smf, const TMidiTiming& timing);
+  ~TSequencerSource() override;
+
+  TFormat Format() const override { return {TSynthEngine::kSampleRate, 2}; }
+  std::int64_t LengthMs() const override { return lengthMs_; }
+  std::int64_t Read(float* interleaved, std::int64_t frames) override;
+  void Rewind() override;
+
+ private:
+  bool Ended() const;
+
+  TSynthLease engine_;
+  fluid_synth_t* synth_;
+  fluid_player_t* player_;
+  std::int64_t lengthMs_;
+  std::int64_t lastEventFrame_;
+  std::int64_t renderedFrames_ = 0;
+};
+
+// Opens an SMF, or an RMI that wraps one, on the sequencer. Throws EMCIDeviceError.
+std::unique_ptr<TMediaSource> OpenSequencer(const QString& path);

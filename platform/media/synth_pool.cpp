@@ -1,0 +1,85 @@
+#include "platform/media/synth_pool.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/media/device_errors.h"
+#include "platform/media/soundfont.h"
+#include "platform/native_path.h"
+
+namespace {
+
+// Two idle engines cover a file being replaced by the next one.
+constexpr std::size_t kIdleEnginesKept = 2;
+
+void SilenceLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+      fluid_set_log_function(
+          level, [](int, const char*, void*) {}, nullptr);
+    }
+  });
+}
+
+class TSynthPool {
+ public:
+  TSynthLease Take() {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        TSynthLease engine(idle_.back().release());
+        idle_.pop_back();
+        return engine;
+      }
+    }
+    return TSynthLease(new TSynthEngine(QLatin1String(kSoundfontFolder)));
+  }
+
+  void Give(TSynthEngine* engine) {
+    std::unique_ptr<TSynthEngine> owned(engine);
+    const std::lock_guard lock(mutex_);
+    if (idle_.size() < kIdleEnginesKept) idle_.push_back(std::move(owned));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<TSynthEngine>> idle_;
+};
+
+TSynthPool& Pool() {
+  static TSynthPool pool;
+  return pool;
+}
+
+}  // namespace
+
+TSynthEngine::TSynthEngine(const QString& soundfontFolder) {
+  SilenceLog();
+  settings_ = new_fluid_settings();
+  fluid_settings_setnum(settings_, "synth.sample-rate", kSampleRate);
+  fluid_settings_setstr(settings_, "player.timing-source", "sample");  // driven by rendering
+  synth_ = new_fluid_synth(settings_);
+  for (const QString& soundfont : SoundfontCandidates(soundfontFolder)) {
+    if (fluid_synth_sfload(synth_, EncodeFileName(soundfont).constData(), 1) != FLUID_FAILED) {
+      return;
+    }
+  }
+  delete_fluid_synth(synth_);
+  delete_fluid_settings(settings_);
+  throw NoSoundfontInstalled(soundfontFolder);
+}
+
+TSynthEngine::~TSynthEngine() {
+  delete_fluid_synth(synth_);
+  delete_fluid_settings(settings_);
+}
+
+void TSynthReturn::operator()(TSynthEngine* engine) const {
+  fluid_synth_system_reset(engine->Synth());
+  Pool().Give(engine);
+}
+
+TSynthLease TakeSynth() {
+  return Pool().Take();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <fluidsynth.h>
+
+#include <QString>
+#include <memory>
+
+// A synthesizer rendering stereo float at 44100 Hz without an audio driver, with a General MIDI
+// soundfont loaded. Loading the soundfont is the slow part of opening a MIDI file, so engines
+// are kept for the whole process and lent out one source at a time.
+class TSynthEngine {
+ public:
+  static constexpr int kSampleRate = 44100;
+
+  // Loads the first soundfont of `folder` that loads (see SoundfontCandidates); throws
+  // EMCIDeviceError when none does.
+  explicit TSynthEngine(const QString& soundfontFolder);
+  TSynthEngine(const TSynthEngine&) = delete;
+  TSynthEngine& operator=(const TSynthEngine&) = delete;
+  ~TSynthEngine();
+
+  fluid_synth_t* Synth() const { return synth_; }
+
+ private:
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+};
+
+// Gives a lent engine back, silenced and reset, for the next source.
+struct TSynthReturn {
+  void operator()(TSynthEngine* engine) const;
+};
+using TSynthLease = std::unique_ptr<TSynthEngine, TSynthReturn>;
+
+// An idle engine with the system's soundfont, or a new one when all are lent out.
+// Throws EMCIDeviceError when no General MIDI soundfont is installed.
+TSynthLease TakeSynth();

@@ -1,0 +1,32 @@
+#include "platform/media/wave_audio_source.h"
+
+#include "platform/media/device_errors.h"
+
+TWaveAudioSource::TWaveAudioSource(TFileHandle file, const QString& path) : file_(std::move(file)) {
+  SF_INFO info{};
+  sound_ = sf_open_fd(file_.Descriptor(), SFM_READ, &info, SF_FALSE);
+  if (sound_ == nullptr) throw NotValidFile(path, QStringLiteral("wave audio"));
+  format_ = {info.samplerate, info.channels};
+  // The frame count is the container's claim (an estimate for MP3); Read goes by what decodes.
+  if (info.frames > 0 && info.samplerate > 0) {
+    lengthMs_ =
+        static_cast<std::int64_t>(static_cast<long double>(info.frames) * 1000 / info.samplerate);
+  }
+}
+
+TWaveAudioSource::~TWaveAudioSource() {
+  sf_close(sound_);
+}
+
+std::int64_t TWaveAudioSource::Read(float* interleaved, std::int64_t frames) {
+  const sf_count_t got = sf_readf_float(sound_, interleaved, frames);
+  return got > 0 ? got : 0;
+}
+
+void TWaveAudioSource::Rewind() {
+  sf_seek(sound_, 0, SEEK_SET);
+}
+
+std::unique_ptr<TMediaSource> OpenWaveAudio(const QString& path) {
+  return std::make_unique<TWaveAudioSource>(OpenRegularFile(path), path);
+}

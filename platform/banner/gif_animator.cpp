@@ -1,0 +1,123 @@
+#include "platform/banner/gif_animator.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QImageReader>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+// Frames that claim (next to) no delay would spin the clock: they play at a tenth of a second.
+constexpr int kShortestDelay = 20;
+constexpr int kDelayForShortFrames = 100;
+
+int PlayedDelay(int delay) {
+  return delay < kShortestDelay ? kDelayForShortFrames : delay;
+}
+
+}  // namespace
+
+TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  clock_.setParent(this);
+  clock_.setSingleShot(true);
+  connect(&clock_, &QTimer::timeout, this, &TRxGIFAnimator::NextFrame);
+}
+
+void TRxGIFAnimator::SetImage(const QString& fileName) {
+  clock_.stop();
+  frames_.clear();
+  frameIndex_ = 0;
+  QImageReader reader(fileName);
+  QImage image;
+  while (reader.read(&image)) {
+    frames_.push_back({image, PlayedDelay(reader.nextImageDelay()), QPixmap()});
+  }
+  UpdateClock();
+  update();
+}
+
+void TRxGIFAnimator::SetAnimate(bool animate) {
+  animate_ = animate;
+  UpdateClock();
+}
+
+void TRxGIFAnimator::SetStretch(bool stretch) {
+  if (stretch == stretch_) return;
+  stretch_ = stretch;
+  ForgetDrawn();
+  update();
+}
+
+void TRxGIFAnimator::SetHint(const QString& hint) {
+  setToolTip(hint);
+  // A tip on show keeps the text it was opened with; give it the new one.
+  if (QToolTip::isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))) {
+    QToolTip::showText(QCursor::pos(), hint, this);
+  }
+}
+
+void TRxGIFAnimator::NextFrame() {
+  frameIndex_ = (frameIndex_ + 1) % FrameCount();
+  clock_.start(FrameDelay(frameIndex_));
+  update();
+}
+
+void TRxGIFAnimator::UpdateClock() {
+  if (!animate_ || FrameCount() < 2 || !Showing()) {
+    clock_.stop();
+  } else if (!clock_.isActive()) {
+    clock_.start(FrameDelay(frameIndex_));
+  }
+}
+
+bool TRxGIFAnimator::Showing() const {
+  return isVisible() && !window()->isMinimized();
+}
+
+const QPixmap& TRxGIFAnimator::Drawn(Frame& frame) {
+  if (frame.drawn.isNull()) {
+    frame.drawn = QPixmap::fromImage(
+        stretch_ ? frame.image.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                 : frame.image);
+  }
+  return frame.drawn;
+}
+
+void TRxGIFAnimator::ForgetDrawn() {
+  for (Frame& frame : frames_) frame.drawn = QPixmap();
+}
+
+void TRxGIFAnimator::paintEvent(QPaintEvent*) {
+  if (frames_.empty()) return;
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, Drawn(frames_[static_cast<std::size_t>(frameIndex_)]));
+}
+
+void TRxGIFAnimator::mouseMoveEvent(QMouseEvent*) {
+  Application->Dispatch(OnMouseMove);
+}
+
+void TRxGIFAnimator::resizeEvent(QResizeEvent*) {
+  if (stretch_) ForgetDrawn();
+}
+
+void TRxGIFAnimator::showEvent(QShowEvent*) {
+  // Minimizing changes the window's state, not the visibility of the controls in it.
+  if (watchedWindow_ != window()) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = window();
+    watchedWindow_->installEventFilter(this);
+  }
+  UpdateClock();
+}
+
+void TRxGIFAnimator::hideEvent(QHideEvent*) {
+  UpdateClock();
+}
+
+bool TRxGIFAnimator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watchedWindow_ && event->type() == QEvent::WindowStateChange) UpdateClock();
+  return QWidget::eventFilter(watched, event);
+}

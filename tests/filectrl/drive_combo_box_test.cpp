@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/errors.h"
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/filectrl/list_look.h"
@@ -127,6 +128,21 @@ TEST_F(DriveSelectorTest, ADriveGoneAwayIsReportedAndTheSelectorStays) {
   EXPECT_EQ(RecordedErrors::Take(), QStringList{"Invalid drive."});
   EXPECT_EQ(drives->Drive(), QStringLiteral("/"));
   EXPECT_EQ(drives->currentText(), QStringLiteral("/"));
+  EXPECT_EQ(folders.Directory(), QDir::currentPath());
+  EXPECT_EQ(events, QStringList());
+}
+
+TEST_F(DriveSelectorTest, APathOnADriveGoneAwayFailsAsAnInvalidDrive) {
+  table->Rewrite(TableWith(fixture.Path().toUtf8(), false));
+  for (const QString& text : {fixture.PathOf("usb/music/a.wav"), fixture.PathOf("usb")}) {
+    QString error;
+    try {
+      files.ApplyFilePath(text);
+    } catch (const EInvalidPath& failure) {
+      error = failure.Message();
+    }
+    EXPECT_EQ(error, QStringLiteral("Invalid drive")) << text.toStdString();
+  }
   EXPECT_EQ(folders.Directory(), QDir::currentPath());
   EXPECT_EQ(events, QStringList());
 }

@@ -1,5 +1,7 @@
 #include "platform/native_path.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -41,6 +43,8 @@ int ValidSequenceLength(const QByteArray& bytes, qsizetype at) {
 QString DecodeFileName(const QByteArray& bytes) {
   QString name;
   name.reserve(bytes.size());
+  // A byte-order mark is a character of the name too: fromUtf8 would drop it.
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
   for (qsizetype at = 0; at < bytes.size();) {
     const int length = ValidSequenceLength(bytes, at);
     if (length == 0) {
@@ -48,7 +52,7 @@ QString DecodeFileName(const QByteArray& bytes) {
           QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[at]))));
       ++at;
     } else {
-      name.append(QString::fromUtf8(bytes.constData() + at, length));
+      name.append(utf8.decode(QByteArrayView(bytes.constData() + at, length)));
       at += length;
     }
   }

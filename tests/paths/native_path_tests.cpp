@@ -15,6 +15,7 @@ TEST(NativePathTest, EveryNameConvertsBackToItsExactBytes) {
       "\xC0\xAF overlong",             // an overlong form
       "\xED\xA0\x80 surrogate",        // an encoded surrogate
       "\xF0\x9F\x8E\xB5\xDC",          // a real pair next to a carried byte
+      "\xEF\xBB\xBF bom\xEF\xBB\xBF",  // byte-order marks belong to the name
       "",
   };
   for (const QByteArray& bytes : names) {

@@ -20,7 +20,7 @@ constexpr int kPathRole = Qt::UserRole;
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListWidget(parent),
-      directory_(CleanFolder(CurrentFolder())),
+      directory_(CurrentFolder()),
       rows_(new TListRowDelegate(kDefaultItemHeight, this)) {
   folderOfDrive_.insert(Drive(), directory_);
   ListFolders();

@@ -8,7 +8,7 @@
 #include "platform/native_path.h"
 
 TDriveComboBox::TDriveComboBox(QWidget* parent)
-    : QComboBox(parent), drive_(DriveOfPath(CleanFolder(CurrentFolder()))) {
+    : QComboBox(parent), drive_(DriveOfPath(CurrentFolder())) {
   ApplyListLook(*this);
   ListDrives();
   connect(this, &QComboBox::activated, this, [this](int index) {

@@ -8,10 +8,14 @@
 #include <QTimerEvent>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "assets/pictures.h"
 #include "platform/banner/gif_animator.h"
 #include "platform/errors.h"
+#include "tests/banner/coloured_window.h"
 #include "tests/banner/gif_fixture.h"
 #include "tests/support/recorded_errors.h"
 
@@ -30,10 +34,7 @@ class GifAnimatorTest : public testing::Test {
     ASSERT_TRUE(dir_.isValid());
     path_ = dir_.filePath(QStringLiteral("three.gif"));
     ASSERT_TRUE(WriteFixtureGif(path_, kColours, kFrames));
-    QPalette palette = window_.palette();
-    palette.setColor(QPalette::Window, kBackground);
-    window_.setPalette(palette);
-    window_.setAutoFillBackground(true);
+    FillWithColour(window_, kBackground);
     window_.resize(160, 60);
     animator_ = new TRxGIFAnimator(&window_);
     animator_->setGeometry(0, 0, 78, 15);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRect>
 #include <QSet>
 #include <QtEndian>
 #include <functional>
@@ -49,6 +50,15 @@ QByteArray Bytes(const QString& path) {
 
 int Word(const QByteArray& bytes, int offset) {
   return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+// How many pixels of the area pass the test.
+int CountPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& test) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += test(image.pixel(x, y));
+  }
+  return count;
 }
 
 TEST(PicturesTest, SizesAndSixteenColourForm) {
@@ -101,42 +111,27 @@ TEST(PicturesTest, IconIsASilverSquareWithAWhiteFrameInsetByOne) {
     }
   }
   // The monogram: ink that is neither the square nor its frame.
-  int ink = 0;
-  for (int y = 2; y < 30; ++y) {
-    for (int x = 2; x < 30; ++x) ink += icon.pixel(x, y) != kSilver && icon.pixel(x, y) != kWhite;
-  }
+  const int ink = CountPixels(icon, QRect(2, 2, 28, 28),
+                              [](QRgb pixel) { return pixel != kSilver && pixel != kWhite; });
   EXPECT_GT(ink, 50);
 }
 
 TEST(PicturesTest, ModeGlyphHasAnArrowInEachHalf) {
   const QImage glyph(Pictures::ModeGlyph());
   ASSERT_EQ(glyph.size(), QSize(20, 20));
-  int left = 0;
-  int right = 0;
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 20; ++x) {
-      if (glyph.pixel(x, y) == kRed) ++(x < 10 ? left : right);
-    }
-  }
-  EXPECT_GT(left, 20);
-  EXPECT_GT(right, 20);
+  const auto red = [](QRgb pixel) { return pixel == kRed; };
+  EXPECT_GT(CountPixels(glyph, QRect(0, 0, 10, 20), red), 20);
+  EXPECT_GT(CountPixels(glyph, QRect(10, 0, 10, 20), red), 20);
 }
 
 TEST(PicturesTest, ExitGlyphIsMostlyBlackWithTheDoorAtTheRight) {
   const QImage glyph(Pictures::ExitGlyph());
   ASSERT_EQ(glyph.size(), QSize(20, 20));
-  int black = 0;
-  int whiteLeft = 0;
-  int whiteRight = 0;
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 20; ++x) {
-      black += glyph.pixel(x, y) == kBlack;
-      if (glyph.pixel(x, y) == kWhite) ++(x < 12 ? whiteLeft : whiteRight);
-    }
-  }
-  EXPECT_GT(black, 200);
-  EXPECT_EQ(whiteLeft, 0);
-  EXPECT_GT(whiteRight, 10);
+  const auto black = [](QRgb pixel) { return pixel == kBlack; };
+  const auto white = [](QRgb pixel) { return pixel == kWhite; };
+  EXPECT_GT(CountPixels(glyph, glyph.rect(), black), 200);
+  EXPECT_EQ(CountPixels(glyph, QRect(0, 0, 12, 20), white), 0);
+  EXPECT_GT(CountPixels(glyph, QRect(12, 0, 8, 20), white), 10);
   EXPECT_EQ(glyph.pixel(1, 9), kAqua) << "the arrow starts at the left";
 }
 

@@ -4,9 +4,11 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 #include "platform/banner/gif_animator.h"
 #include "platform/banner/shadow_label.h"
+#include "tests/banner/coloured_window.h"
 
 namespace {
 
@@ -15,10 +17,7 @@ const QColor kBackground(0, 128, 0);
 class ShadowLabelTest : public testing::Test {
  protected:
   void SetUp() override {
-    QPalette palette = window_.palette();
-    palette.setColor(QPalette::Window, kBackground);
-    window_.setPalette(palette);
-    window_.setAutoFillBackground(true);
+    FillWithColour(window_, kBackground);
     window_.resize(200, 60);
     label_ = new TRxLabel(&window_);
     label_->move(7, 3);

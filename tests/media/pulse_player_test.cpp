@@ -1,0 +1,222 @@
+// TMediaPlayer on a real PulseAudio server (a private one per test), checked by what the sink
+// actually played.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "platform/errors.h"
+#include "platform/media/media_player.h"
+#include "tests/media/synthetic_sources.h"
+#include "tests/support/pulse_daemon.h"
+
+namespace {
+
+using TNotices = std::vector<TMPNotifyValues>;
+
+constexpr float kThreshold = 0.02f;
+constexpr double kLengthToleranceMs = 5;
+const QString kTone = QStringLiteral("/music/tone.wav");
+
+struct TTone {
+  TMediaSource::TFormat format{44100, 2};
+  double hertz = 440;
+  std::int64_t milliseconds = 500;
+  friend void PrintTo(const TTone& t, std::ostream* out) {
+    *out << t.hertz << " Hz, " << t.milliseconds << " ms at " << t.format.SampleRate << " Hz x "
+         << t.format.Channels;
+  }
+};
+
+// Installs an opener that gives every path the tone set in `tone`.
+struct ToneOpener {
+  ToneOpener() {
+    TMediaPlayer::SetSourceOpener([this](const QString&) {
+      return std::make_unique<TToneSource>(tone.format, tone.hertz, tone.milliseconds);
+    });
+  }
+  ~ToneOpener() { TMediaPlayer::SetSourceOpener({}); }
+  TTone tone;
+};
+
+class PulsePlayerTest : public testing::Test {
+ protected:
+  PulsePlayerTest() {
+    player.OnNotify = [this] { notices.push_back(player.NotifyValue()); };
+  }
+
+  void SetUp() override { ASSERT_TRUE(daemon.Ok()) << daemon.Error().toStdString(); }
+
+  void OpenAndPlay(const TTone& tone) {
+    opener.tone = tone;
+    player.SetFileName(kTone);
+    player.Open();
+    player.Play();
+  }
+
+  // Runs the message loop until `count` notices have come (or a generous time is up).
+  TNotices WaitForNotices(std::size_t count, int timeoutMs) {
+    (void)QTest::qWaitFor([&] { return notices.size() >= count; }, timeoutMs);
+    return notices;
+  }
+
+  // What the sink played, once it has surely played everything sent so far, in stretches of
+  // sound split by silences of at least 100 ms.
+  struct THeard {
+    TRecording recording;
+    std::vector<TSoundSpan> spans;
+    double Ms(std::int64_t frames) const { return recording.Milliseconds(frames); }
+  };
+  THeard Heard() {
+    QTest::qWait(200);
+    THeard heard{daemon.Recording(), {}};
+    heard.spans = SoundSpans(heard.recording, kThreshold, Frames(100));
+    return heard;
+  }
+
+  static std::int64_t Frames(double milliseconds) {
+    return std::llround(milliseconds * TPulseDaemon::kRate / 1000);
+  }
+
+  TPulseDaemon daemon;
+  ToneOpener opener;
+  TMediaPlayer player;
+  TNotices notices;
+};
+
+class ToneTest : public PulsePlayerTest, public testing::WithParamInterface<TTone> {};
+
+TEST_P(ToneTest, IsHeardWholeAtItsFrequency) {
+  const TTone& tone = GetParam();
+  OpenAndPlay(tone);
+  EXPECT_EQ(WaitForNotices(1, int(tone.milliseconds) + 3000), TNotices{nvSuccessful});
+  EXPECT_EQ(player.Mode(), mpStopped);
+
+  const THeard heard = Heard();
+  const auto& spans = heard.spans;
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_NEAR(heard.Ms(spans[0].Frames()), double(tone.milliseconds), kLengthToleranceMs);
+  EXPECT_NEAR(DominantFrequency(heard.recording, spans[0].begin, spans[0].end), tone.hertz,
+              tone.hertz * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, ToneTest,
+                         testing::Values(TTone{{44100, 2}, 440, 700}, TTone{{48000, 1}, 1000, 400},
+                                         // shorter than the server's prebuffer
+                                         TTone{{44100, 2}, 660, 25}),
+                         [](const auto& info) {
+                           const TTone& t = info.param;
+                           return std::to_string(int(t.hertz)) + "Hz_" +
+                                  std::to_string(t.milliseconds) + "ms_" +
+                                  std::to_string(t.format.SampleRate) + "x" +
+                                  std::to_string(t.format.Channels);
+                         });
+
+TEST_F(PulsePlayerTest, PauseStopsTheSoundAndResumeContinuesIt) {
+  OpenAndPlay({{44100, 2}, 440, 1000});
+  QTest::qWait(300);
+  player.Pause();
+  EXPECT_EQ(player.Mode(), mpPaused);
+  QTest::qWait(500);
+  player.Play();
+  EXPECT_EQ(WaitForNotices(2, 4000), (TNotices{nvSuperseded, nvSuccessful}));
+
+  const THeard heard = Heard();
+  const auto& spans = heard.spans;
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_GT(heard.Ms(spans[1].begin - spans[0].end), 300) << "sound went on in the pause";
+  // Nothing lost or repeated across the pause.
+  EXPECT_NEAR(heard.Ms(spans[0].Frames() + spans[1].Frames()), 1000, 2 * kLengthToleranceMs);
+  for (const auto& span : spans) {
+    EXPECT_NEAR(DominantFrequency(heard.recording, span.begin, span.end), 440, 5);
+  }
+}
+
+TEST_F(PulsePlayerTest, CloseSilencesAtOnce) {
+  OpenAndPlay({{44100, 2}, 440, 5000});
+  QTest::qWait(300);
+  player.Close();
+  EXPECT_FALSE(daemon.Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
+                   .contains(QStringLiteral("Velmora")))
+      << "the stream is still on the server";
+  EXPECT_EQ(WaitForNotices(1, 1000), TNotices{nvAborted});
+
+  const THeard heard = Heard();
+  const auto& spans = heard.spans;
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_LT(heard.Ms(spans[0].Frames()), 1000);
+}
+
+TEST_F(PulsePlayerTest, PlayingAgainAfterTheEndRewinds) {
+  OpenAndPlay({{44100, 2}, 440, 200});
+  ASSERT_EQ(WaitForNotices(1, 3000), TNotices{nvSuccessful});
+  QTest::qWait(200);
+  player.Play();
+  ASSERT_EQ(WaitForNotices(2, 3000), (TNotices{nvSuccessful, nvSuccessful}));
+
+  const THeard heard = Heard();
+  const auto& spans = heard.spans;
+  ASSERT_EQ(spans.size(), 2u);
+  for (const auto& span : spans) {
+    EXPECT_NEAR(heard.Ms(span.Frames()), 200, kLengthToleranceMs);
+  }
+}
+
+TEST_F(PulsePlayerTest, AnEmptyFileEndsAtOnce) {
+  OpenAndPlay({{44100, 2}, 440, 0});
+  EXPECT_EQ(player.Mode(), mpStopped);
+  EXPECT_EQ(notices, TNotices{});
+  EXPECT_EQ(WaitForNotices(1, 1000), TNotices{nvSuccessful});
+}
+
+TEST_F(PulsePlayerTest, NamesItselfToTheServer) {
+  OpenAndPlay({{44100, 2}, 440, 5000});
+  const QString streams = daemon.Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+  for (const char* property :
+       {"application.name = \"Velmora\"", "application.icon_name = \"velmora\"",
+        "media.role = \"music\"", "media.name = \"Velmora\""}) {
+    EXPECT_TRUE(streams.contains(QLatin1String(property))) << property;
+  }
+  EXPECT_TRUE(daemon.Pactl({QStringLiteral("list"), QStringLiteral("clients")})
+                  .contains(QStringLiteral("application.name = \"Velmora\"")));
+}
+
+TEST_F(PulsePlayerTest, AServerThatGoesAwayGivesAFailureNotice) {
+  OpenAndPlay({{44100, 2}, 440, 5000});
+  QTest::qWait(300);
+  daemon.Kill();
+  EXPECT_EQ(WaitForNotices(1, 3000), TNotices{nvFailure});
+  EXPECT_EQ(player.Mode(), mpStopped);
+
+  player.Play();  // the play command's error raises nothing
+  EXPECT_EQ(player.Mode(), mpStopped);
+  player.Close();
+  EXPECT_THROW(player.Open(), EMCIDeviceError);
+  EXPECT_EQ(player.Mode(), mpNotReady);
+}
+
+TEST(PulseWithoutServer, OpenFailsFastWithAClearMessage) {
+  QTemporaryDir dir;
+  const QByteArray previous = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toLocal8Bit());
+  ToneOpener opener;
+  TMediaPlayer player;
+  player.SetFileName(kTone);
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    player.Open();
+    ADD_FAILURE() << "opened without a server";
+  } catch (const EMCIDeviceError& error) {
+    EXPECT_TRUE(error.Message().startsWith(QStringLiteral("No sound output is reachable: ")))
+        << error.Message().toStdString();
+  }
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(player.Mode(), mpNotReady);
+  qputenv("PULSE_SERVER", previous);
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+# The private sound server that media and end-to-end tests play to, and what they measure.
+add_library(test_pulse STATIC
+  support/pulse_daemon.cpp support/pulse_daemon.h
+  support/recording.cpp support/recording.h
+)
+target_link_libraries(test_pulse PUBLIC Qt6::Core)

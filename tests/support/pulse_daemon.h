@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+
+#include "tests/support/recording.h"
+
+// A private PulseAudio server for one test: `pulseaudio -n` in a temporary runtime folder with
+// a null sink (no rewinds, so what is recorded is what was played when it was played) and the
+// native protocol on its own socket. A silent keep-alive stream keeps the sink's clock running
+// and `parec` records the sink's monitor (s16, 44100 Hz, stereo) to a file from the start.
+// While it lives PULSE_SERVER points the process at it; the destructor stops everything and
+// restores PULSE_SERVER.
+//
+//   TPulseDaemon daemon;
+//   ASSERT_TRUE(daemon.Ok()) << daemon.Error().toStdString();
+//   ... play ...
+//   TRecording heard = daemon.Recording();
+class TPulseDaemon {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int kChannels = 2;
+  static constexpr char kSink[] = "test_sink";
+
+  TPulseDaemon();
+  ~TPulseDaemon();
+  TPulseDaemon(const TPulseDaemon&) = delete;
+  TPulseDaemon& operator=(const TPulseDaemon&) = delete;
+
+  bool Ok() const { return error_.isEmpty(); }
+  const QString& Error() const { return error_; }
+  // The value of PULSE_SERVER that reaches it.
+  const QString& Server() const { return server_; }
+
+  // The server goes away at once, as if it crashed.
+  void Kill();
+
+  // What the sink has played so far (the recording runs a few milliseconds behind).
+  TRecording Recording() const;
+  std::int64_t RecordedFrames() const;
+  // Runs `pactl` against this server; its standard output, empty on failure.
+  QString Pactl(const QStringList& arguments) const;
+
+ private:
+  bool Start();
+  std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& arguments,
+                                   const QString& input = QProcess::nullDevice(),
+                                   const QString& output = QProcess::nullDevice());
+  bool WaitUntilServing();
+  bool WaitUntilRecording();
+
+  QTemporaryDir dir_;
+  QString server_;
+  QString recordingPath_;
+  QProcessEnvironment environment_;
+  QByteArray previousServer_;
+  bool hadServer_ = false;
+  QString error_;
+  std::unique_ptr<QProcess> daemon_;
+  std::unique_ptr<QProcess> keepAlive_;
+  std::unique_ptr<QProcess> recorder_;
+};

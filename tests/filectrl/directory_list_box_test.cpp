@@ -11,7 +11,7 @@
 #include "platform/filectrl/list_row_delegate.h"
 #include "tests/filectrl/folder_fixture.h"
 #include "tests/filectrl/list_input.h"
-#include "tests/filectrl/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {

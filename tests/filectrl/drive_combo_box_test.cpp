@@ -12,7 +12,7 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/filectrl/list_look.h"
 #include "tests/filectrl/folder_fixture.h"
-#include "tests/filectrl/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {

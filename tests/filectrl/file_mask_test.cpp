@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "platform/native_path.h"
-#include "tests/filectrl/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/native_path.h"
 #include "tests/filectrl/folder_fixture.h"
-#include "tests/filectrl/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace {
 

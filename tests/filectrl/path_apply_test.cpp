@@ -7,7 +7,7 @@
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/file_list_box.h"
 #include "tests/filectrl/folder_fixture.h"
-#include "tests/filectrl/qt_printers.h"
+#include "tests/support/qt_printers.h"
 
 namespace {
 

@@ -1,0 +1,245 @@
+#include <QFile>
+#include <QTest>
+
+#include "platform/banner/shadow_label.h"
+#include "platform/filectrl/directory_list_box.h"
+#include "platform/filectrl/drive_combo_box.h"
+#include "platform/filectrl/file_list_box.h"
+#include "platform/filectrl/mounted_drives.h"
+#include "platform/forms/glyph_button.h"
+#include "platform/forms/timer.h"
+#include "platform/media/media_player.h"
+#include "tests/app/velmora_fixture.h"
+#include "tests/support/recorded_errors.h"
+
+namespace {
+
+const QStringList kFiles = {QStringLiteral("a.wav"), QStringLiteral("b.wav"),
+                            QStringLiteral("c.wav")};
+
+class SequenceTest : public VelmoraFixture {
+ protected:
+  // Starts on a folder of three tones in the given mode; the gap timer is driven by hand.
+  TVelmora& StartPlaying(int mode, const QString& extraSettings = QString()) {
+    music_ = MakeTones(QStringLiteral("music"), kFiles);
+    WriteSettings(
+        QStringLiteral("Mode=%1\nMin=0\nDir=%2\n%3").arg(mode).arg(music_, extraSettings));
+    return Start();
+  }
+
+  // The name of the file playing now ("" when nothing is open).
+  QString Playing() const {
+    if (form_->MediaPlayer1->Mode() == mpNotReady) return {};
+    return form_->MediaPlayer1->FileName().section(u'/', -1);
+  }
+
+  // The file ends, the gap passes, the next file starts.
+  QString NextAfterGap() {
+    PlayToEnd();
+    EXPECT_TRUE(form_->Timer1->Enabled());
+    form_->Timer1Timer();
+    return Playing();
+  }
+
+  QString music_;
+};
+
+TEST_F(SequenceTest, NextPlaysTheFolderInOrderAndWrapsRound) {
+  TVelmora& form = StartPlaying(2);
+  EXPECT_EQ(form.LastIndex, 2);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
+  EXPECT_EQ(form.FileListBox1->ItemIndex(), -1);  // start-up leaves no highlight
+  QStringList order;
+  for (int i = 0; i < 4; ++i) order << NextAfterGap();
+  // From no selection Next starts again at the first entry.
+  EXPECT_EQ(order, QStringList({QStringLiteral("a.wav"), QStringLiteral("b.wav"),
+                                QStringLiteral("c.wav"), QStringLiteral("a.wav")}));
+  EXPECT_FALSE(form.Timer1->Enabled());
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
+}
+
+TEST_F(SequenceTest, TheGapIsTheTimerItselfAsAOneShot) {
+  TVelmora& form = StartPlaying(2, QStringLiteral("Pause=1"));
+  form.Timer1->SetInterval(20);
+  const int opened = sink_.CreatedCount();
+  PlayToEnd();
+  ASSERT_TRUE(WaitFor([&] { return sink_.CreatedCount() > opened; }));
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // start-up left no selection
+  EXPECT_FALSE(form.Timer1->Enabled());
+}
+
+TEST_F(SequenceTest, RepeatPlaysNothingOnAFolderChangeThenRepeatsTheClickedFile) {
+  TVelmora& form = StartPlaying(3);
+  EXPECT_EQ(Playing(), QString());
+  form.FileListBox1->SetItemIndex(1);
+  form.myplay();
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+}
+
+TEST_F(SequenceTest, RandomStaysInRange) {
+  TVelmora& form = StartPlaying(1);
+  EXPECT_TRUE(kFiles.contains(Playing()));
+  for (int i = 0; i < 20; ++i) {
+    form.mytimer();
+    EXPECT_GE(form.FileListBox1->ItemIndex(), 0);
+    EXPECT_LE(form.FileListBox1->ItemIndex(), 2);
+    QTest::qWait(3);  // the draw depends on the time of day
+  }
+}
+
+TEST_F(SequenceTest, RandomChangesWithTheTimeOfDay) {
+  QStringList names;
+  for (int i = 0; i < 50; ++i) names << QStringLiteral("%1.wav").arg(i, 2, 10, QChar(u'0'));
+  const QString many = MakeTones(QStringLiteral("many"), names, 10);
+  WriteSettings(QStringLiteral("Mode=1\nMin=0\nDir=%1").arg(many));
+  TVelmora& form = Start();
+  ASSERT_EQ(form.LastIndex, 49);
+  QSet<int> drawn;
+  for (int i = 0; i < 30; ++i) {
+    form.mytimer();
+    drawn.insert(form.FileListBox1->ItemIndex());
+    QTest::qWait(11);  // the next hundredth of a second
+  }
+  EXPECT_GT(drawn.size(), 5);
+}
+
+TEST_F(SequenceTest, ModesFourToNineKeepTheSelection) {
+  TVelmora& form = StartPlaying(5);
+  EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 4"));
+  EXPECT_EQ(Playing(), QString());  // a folder change plays nothing
+  form.FileListBox1->SetItemIndex(2);
+  form.myplay();
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
+}
+
+TEST_F(SequenceTest, StartFolderThatIsTheWorkingFolderPlaysNothingAndCountsOne) {
+  music_ = MakeTones(QStringLiteral("music"), kFiles);
+  WriteSettings(QStringLiteral("Mode=2\nMin=0\nDir=%1").arg(music_));
+  TVelmora& form = Start(music_);
+  EXPECT_EQ(Playing(), QString());
+  EXPECT_EQ(form.LastIndex, 0);
+  form.FileListBox1->SetItemIndex(1);
+  form.myplay();
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 1 "));
+  // Next believes the list ends at the first entry: it steps to the last and stays there.
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
+  // Random draws from a count of one.
+  form.SpeedButton1->SetHint(QStringLiteral("Mode 1 - Random"));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("a.wav"));
+}
+
+TEST_F(SequenceTest, AStartFolderWithATrailingSlashAlwaysPlays) {
+  music_ = MakeTones(QStringLiteral("music"), kFiles);
+  WriteSettings(QStringLiteral("Mode=2\nMin=0\nDir=%1/").arg(music_));
+  Start(music_);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+}
+
+TEST_F(SequenceTest, AnEmptyFolderPlaysNothingAndTheCurrentFileGoesOn) {
+  TVelmora& form = StartPlaying(2);
+  const QString empty = MakeFolder(QStringLiteral("music/empty"), {});
+  form.DirectoryListBox1->SetDirectory(empty);
+  EXPECT_EQ(form.LastIndex, -1);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
+}
+
+TEST_F(SequenceTest, AChoiceDuringTheGapIsCutShortByTheTick) {
+  TVelmora& form = StartPlaying(2);
+  PlayToEnd();
+  ASSERT_TRUE(form.Timer1->Enabled());
+  form.FileListBox1->SetItemIndex(2);
+  form.myplay();
+  EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
+  form.Timer1Timer();
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // moved on from the user's choice
+}
+
+TEST_F(SequenceTest, AQueuedSuccessfulNoticeStillStartsTheGap) {
+  TVelmora& form = StartPlaying(2);
+  sink_.RunToEnd();  // the notice is posted, not yet handled
+  form.FileListBox1->SetItemIndex(1);
+  form.myplay();
+  Application->ProcessMessages();
+  EXPECT_TRUE(form.Timer1->Enabled());
+  form.Timer1Timer();
+  EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
+}
+
+TEST_F(SequenceTest, PauseZeroStopsAfterTheFirstFile) {
+  TVelmora& form = StartPlaying(2, QStringLiteral("Pause=0"));
+  PlayToEnd();
+  EXPECT_TRUE(form.Timer1->Enabled());
+  QTest::qWait(50);
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpStopped);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+}
+
+TEST_F(SequenceTest, ABadModeStopsTheSequenceAfterTheCurrentFile) {
+  TVelmora& form = StartPlaying(2);
+  form.SpeedButton1->SetHint(QStringLiteral("Mode -1"));
+  PlayToEnd();
+  Application->Dispatch([&] { form.Timer1Timer(); });
+  EXPECT_EQ(RecordedErrors::Take(),
+            QStringList{QStringLiteral("'-' is not a valid integer value.")});
+  EXPECT_FALSE(form.Timer1->Enabled());
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpStopped);
+}
+
+TEST_F(SequenceTest, ATickInsideTheCountPlaysWithTheHalfFinishedCount) {
+  TVelmora& form = StartPlaying(2);
+  QStringList names;
+  for (int i = 0; i < 40; ++i) names << QStringLiteral("%1.wav").arg(i, 2, 10, QChar(u'0'));
+  const QString big = MakeTones(QStringLiteral("music/big"), names, 20);
+  PlayToEnd();
+  form.Timer1->SetInterval(1);
+  QTest::qWait(5);  // the tick is due; it comes inside the count
+  form.DirectoryListBox1->SetDirectory(big);
+  EXPECT_LE(form.LastIndex, 39);
+  EXPECT_TRUE(form.FileListBox1->isVisible() || !form.isVisible());
+  EXPECT_FALSE(Playing().isEmpty());
+}
+
+TEST_F(SequenceTest, OpeningAFolderByReturnPlaysIt) {
+  const QString sub = MakeTones(QStringLiteral("music/sub"), {QStringLiteral("x.wav")});
+  TVelmora& form = StartPlaying(2);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // The parent folder's entry is the one above the first subfolder.
+  QListWidget& folders = *form.DirectoryListBox1;
+  for (int row = 0; row < folders.count(); ++row) {
+    if (folders.item(row)->text().trimmed() == QStringLiteral("sub")) folders.setCurrentRow(row);
+  }
+  QTest::keyClick(&folders, Qt::Key_Return);
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), sub);
+  EXPECT_EQ(Playing(), QStringLiteral("x.wav"));
+  EXPECT_EQ(form.LastIndex, 0);
+}
+
+TEST_F(SequenceTest, PickingADrivePlaysItsFolder) {
+  const QString usb =
+      MakeTones(QStringLiteral("usb"), {QStringLiteral("u1.wav"), QStringLiteral("u2.wav")});
+  QFile table(Path(QStringLiteral("mounts")));
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+  table.write(
+      QStringLiteral("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 %1 vfat rw 0 0\n").arg(usb).toUtf8());
+  table.close();
+  SetMountTableFile(table.fileName());
+  TVelmora& form = StartPlaying(2);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  QTest::keyClick(form.DriveComboBox1, Qt::Key_Down);
+  SetMountTableFile(QStringLiteral("/proc/self/mounts"));
+  EXPECT_EQ(form.DriveComboBox1->Drive(), usb);
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), usb);
+  EXPECT_EQ(Playing(), QStringLiteral("u1.wav"));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 2 "));
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <QScreen>
+
+#include "platform/banner/gif_animator.h"
+#include "platform/banner/shadow_label.h"
+#include "platform/filectrl/directory_list_box.h"
+#include "platform/filectrl/drive_combo_box.h"
+#include "platform/filectrl/file_list_box.h"
+#include "platform/forms/glyph_button.h"
+#include "platform/forms/image.h"
+#include "platform/forms/timer.h"
+#include "tests/app/velmora_fixture.h"
+#include "tests/support/recorded_errors.h"
+
+namespace {
+
+using StartupTest = VelmoraFixture;
+
+TEST_F(StartupTest, NoSettingsFileGivesEveryDefault) {
+  TVelmora& form = Start();
+  EXPECT_EQ(form.FileListBox1->Mask(), QStringLiteral("*.wav"));
+  EXPECT_FALSE(form.FocusOnPlay);
+  EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 1 - Random"));
+  EXPECT_EQ(form.Timer1->Interval(), 3000u);
+  EXPECT_FALSE(form.Timer1->Enabled());
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), QStringLiteral("/"));
+  EXPECT_EQ(form.ClientHeight(), form.GIF1->height());  // collapsed
+  EXPECT_EQ(form.FullHeight, 304);
+  EXPECT_EQ(form.FileListBox1->ItemIndex(), -1);
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+}
+
+TEST_F(StartupTest, ModeSettingBecomesTheButtonsHint) {
+  const struct {
+    const char* mode;
+    const char* hint;
+  } cases[] = {
+      {"1", "Mode 1 - Random"}, {"2", "Mode 2 - Next"}, {"3", "Mode 3 - Repeat"},
+      {"4", "Mode 1 - Random"}, {"5", "Mode 4"},        {"12", "Mode 2 - Next"},
+      {"0", "Mode -1"},         {"-2", "Mode -3"},      {"x", "Mode 1 - Random"},
+  };
+  for (const auto& c : cases) {
+    WriteSettings(QStringLiteral("Mode=%1\nMin=0").arg(QLatin1String(c.mode)));
+    TVelmora& form = Start();
+    EXPECT_EQ(form.SpeedButton1->Hint(), QLatin1String(c.hint)) << "Mode=" << c.mode;
+    RecordedErrors::Take();
+  }
+}
+
+TEST_F(StartupTest, ModeOfZeroOrLessReportsTheConversionAndSkipsTheRest) {
+  WriteSettings(QStringLiteral("Mode=0\nPause=7\nMin=1"));
+  TVelmora& form = Start();
+  EXPECT_EQ(RecordedErrors::Take(),
+            QStringList{QStringLiteral("'-' is not a valid integer value.")});
+  EXPECT_EQ(RecordedErrors::LastCaption(), Application->Title());
+  EXPECT_EQ(form.Timer1->Interval(), 5000u);
+  EXPECT_EQ(form.FullHeight, 0);
+  EXPECT_EQ(form.GIF1->width(), 78);
+  EXPECT_EQ(form.ClientHeight(), 304);  // not collapsed
+
+  // The same error comes back on every click of the mode button.
+  form.SpeedButton1->click();
+  EXPECT_EQ(RecordedErrors::Take(),
+            QStringList{QStringLiteral("'-' is not a valid integer value.")});
+  EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode -1"));
+}
+
+TEST_F(StartupTest, PauseSettingIsTheGapInSixteenBits) {
+  const struct {
+    const char* pause;
+    unsigned interval;
+  } cases[] = {{"3", 3000}, {"0", 0}, {"66", 464}, {"65", 65000}, {"-1", 64536}, {"1 ", 3000}};
+  for (const auto& c : cases) {
+    WriteSettings(QStringLiteral("Pause=%1").arg(QLatin1String(c.pause)));
+    EXPECT_EQ(Start().Timer1->Interval(), c.interval) << "Pause=" << c.pause;
+  }
+}
+
+TEST_F(StartupTest, WindowIsFixedOnTopWithoutCaptionButtons) {
+  WriteSettings(QStringLiteral("Min=0"));
+  TVelmora& form = Start();
+  EXPECT_EQ(form.size(), QSize(109, 304));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  const Qt::WindowFlags flags = form.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("\u2022\u00B7Velmora\u00B7\u2022"));
+  EXPECT_EQ(form.GIF1->width(), form.OuterWidth());
+}
+
+TEST_F(StartupTest, ControlsSitAtTheirPlaces) {
+  WriteSettings(QStringLiteral("Min=0"));
+  TVelmora& form = Start();
+  const struct {
+    QWidget* control;
+    QRect place;
+  } cases[] = {
+      {form.Image1, {39, 270, 34, 34}},           {form.SpeedButton1, {2, 270, 33, 32}},
+      {form.FileListBox1, {2, 128, 106, 139}},    {form.DriveComboBox1, {2, 16, 106, 20}},
+      {form.DirectoryListBox1, {2, 38, 106, 87}}, {form.BitBtn1, {75, 270, 33, 32}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.control->geometry(), c.place) << c.control->metaObject()->className();
+  EXPECT_EQ(form.GIF1->geometry(), QRect(0, 0, 109, 15));
+  EXPECT_EQ(form.Lab1->pos(), QPoint(0, 0));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 0 / 0 "));
+}
+
+TEST_F(StartupTest, ModeButtonCyclesRandomNextRepeat) {
+  WriteSettings(QStringLiteral("Min=0"));
+  TVelmora& form = Start();
+  QStringList seen;
+  for (int i = 0; i < 3; ++i) {
+    form.SpeedButton1->click();
+    seen << form.SpeedButton1->Hint();
+  }
+  EXPECT_EQ(seen, QStringList({QStringLiteral("Mode 2 - Next"), QStringLiteral("Mode 3 - Repeat"),
+                               QStringLiteral("Mode 1 - Random")}));
+  form.SpeedButton1->SetHint(QStringLiteral("Mode 4"));
+  form.SpeedButton1->click();
+  EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 4"));
+}
+
+TEST_F(StartupTest, MissingStartFolderFallsBackToTheRootSilently) {
+  WriteSettings(QStringLiteral("Dir=%1").arg(Path(QStringLiteral("gone"))));
+  TVelmora& form = Start();
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), QStringLiteral("/"));
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+}
+
+TEST_F(StartupTest, MaskComesFromExtBeforeTheFirstRead) {
+  const QString music =
+      MakeFolder(QStringLiteral("music"),
+                 {QStringLiteral("a.wav"), QStringLiteral("b.mid"), QStringLiteral("c.jpg")});
+  WriteSettings(QStringLiteral("Ext=*.mid;*.wav\nMode=3\nDir=%1").arg(music));
+  TVelmora& form = Start();
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), music);
+  EXPECT_EQ(form.FileListBox1->Count(), 2);
+}
+
+}  // namespace

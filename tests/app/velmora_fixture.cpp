@@ -1,0 +1,59 @@
+#include "tests/app/velmora_fixture.h"
+
+#include <QFile>
+#include <QTest>
+
+#include "tests/support/tone_writer.h"
+
+#include "tests/support/recorded_errors.h"
+
+VelmoraFixture::VelmoraFixture() : previousDir_(QDir::currentPath()) {
+  RecordedErrors::Take();
+}
+
+VelmoraFixture::~VelmoraFixture() {
+  form_.reset();
+  QDir::setCurrent(previousDir_);
+}
+
+void VelmoraFixture::WriteSettings(const QString& optionLines) {
+  QFile file(Path(QStringLiteral("velmora.ini")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("[Options]\n%1\n").arg(optionLines).toUtf8());
+}
+
+TVelmora& VelmoraFixture::Start(const QString& workingDir) {
+  QDir::setCurrent(workingDir.isEmpty() ? root_.path() : workingDir);
+  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")));
+  return *form_;
+}
+
+QString VelmoraFixture::MakeFolder(const QString& name, const QStringList& files) {
+  QDir(root_.path()).mkpath(name);
+  for (const QString& file : files) {
+    QFile(Path(name + u'/' + file)).open(QIODevice::WriteOnly);
+  }
+  return Path(name);
+}
+
+QString VelmoraFixture::MakeTones(const QString& name, const QStringList& files,
+                                  std::int64_t lengthMs) {
+  const QString folder = MakeFolder(name, {});
+  double frequency = 220;
+  for (const QString& file : files) {
+    TTone tone;
+    tone.Frequency = frequency *= 1.5;
+    tone.LengthMs = lengthMs;
+    WriteTone(folder + u'/' + file, tone);
+  }
+  return folder;
+}
+
+bool VelmoraFixture::WaitFor(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, 2000);
+}
+
+void VelmoraFixture::PlayToEnd() {
+  sink_.RunToEnd();
+  Application->ProcessMessages();
+}

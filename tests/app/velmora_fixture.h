@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/velmora.h"
+#include "platform/media/test_output.h"
+#include "tests/support/qt_printers.h"
+
+// A player window started in a folder of its own, with the settings the test writes.
+class VelmoraFixture : public ::testing::Test {
+ protected:
+  VelmoraFixture();
+  ~VelmoraFixture() override;
+
+  // Writes velmora.ini with these lines under [Options] ("" writes no file at all).
+  void WriteSettings(const QString& optionLines);
+  // Starts the window; the working directory is `workingDir` (the fixture's folder by default).
+  TVelmora& Start(const QString& workingDir = QString());
+  // A folder below the fixture's folder holding empty files of these names.
+  QString MakeFolder(const QString& name, const QStringList& files);
+  // A folder of short WAV tones of these names, each `lengthMs` long.
+  QString MakeTones(const QString& name, const QStringList& files, std::int64_t lengthMs = 100);
+  // Lets the message loop run until `done` holds (at most two seconds).
+  static bool WaitFor(const std::function<bool()>& done);
+  // Plays the open file to its end on the test output and lets its notice arrive.
+  void PlayToEnd();
+  QString Path(const QString& relative) const { return root_.filePath(relative); }
+
+  TTestAudioSink sink_;  // outlives the window's player
+  std::unique_ptr<TVelmora> form_;
+
+ private:
+  QTemporaryDir root_;
+  QString previousDir_;
+};

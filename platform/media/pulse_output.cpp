@@ -151,18 +151,26 @@ void TPulseOutput::Disconnect() {
     drain_ = nullptr;
   }
   CancelEndTimer();
-  pa_stream_set_write_callback(stream_, nullptr, nullptr);
-  pa_stream_set_state_callback(stream_, SignalLoop, Connection().Loop());
+  Detach();
   // A stream still being created cannot be disconnected yet; left alone it would stay on.
   WaitWhileCreating();
-  if (State() == PA_STREAM_READY) {
+  if (State() == PA_STREAM_READY && !disconnecting_) {
     // Flush drops what the server holds, so the old sound stops at once.
     Forget(pa_stream_flush(stream_, nullptr, nullptr));
     pa_stream_disconnect(stream_);
-    Connection().WaitWhile([this] { return State() == PA_STREAM_READY; });
+    disconnecting_ = true;
   }
+  // Waits only when the stream was still on: then Close returns in silence.
+  Connection().WaitWhile([this] { return State() == PA_STREAM_READY; });
   pa_stream_unref(stream_);
   stream_ = nullptr;
+  disconnecting_ = false;
+}
+
+// From here on only waiters hear of the stream.
+void TPulseOutput::Detach() {
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  pa_stream_set_state_callback(stream_, SignalLoop, Connection().Loop());
 }
 
 void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
@@ -251,5 +259,11 @@ void TPulseOutput::OnLastFrameHeard(pa_mainloop_api* api, pa_time_event* timer,
 void TPulseOutput::Finish(TAudioEnd end, const QString& message) {
   TEndHandler onEnd = std::exchange(onEnd_, nullptr);
   source_ = nullptr;
+  if (end == TAudioEnd::Heard) {
+    // Played out: the stream leaves the server now, so the next play or Close need not wait.
+    Detach();
+    pa_stream_disconnect(stream_);
+    disconnecting_ = true;
+  }
   if (onEnd) onEnd(end, message);
 }

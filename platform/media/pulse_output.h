@@ -35,6 +35,7 @@ class TPulseOutput : public TAudioOutput {
   void ArmEndTimer();
   void CancelEndTimer();
   void Finish(TAudioEnd end, const QString& message);
+  void Detach();
 
   // With the lock held, off the main loop's thread.
   bool Connect();
@@ -53,6 +54,7 @@ class TPulseOutput : public TAudioOutput {
   bool sourceEnded_ = false;
   bool corked_ = false;
   bool drained_ = false;
+  bool disconnecting_ = false;
   pa_operation* drain_ = nullptr;
   pa_time_event* endTimer_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/filectrl/drive_combo_box.h"
 
+#include <QContextMenuEvent>
+
 #include "platform/errors.h"
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/list_look.h"
@@ -38,6 +40,10 @@ void TDriveComboBox::SetListFont(const TFont& font) {
   ApplyFont(*this, font);
   ListDrives();
   if (OnChange) OnChange();
+}
+
+void TDriveComboBox::contextMenuEvent(QContextMenuEvent* event) {
+  event->ignore();
 }
 
 void TDriveComboBox::showEvent(QShowEvent* event) {

@@ -34,6 +34,8 @@ class TDriveComboBox : public QComboBox {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The selector has no menu of its own: the window's menu opens over it.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void ListDrives();

@@ -18,29 +18,34 @@ constexpr qint64 kMaxMidiFileBytes = 64 * 1024 * 1024;
 TSequencerSource::TSequencerSource(TSynthLease engine, QByteArrayView smf,
                                    const TMidiTiming& timing)
     : engine_(std::move(engine)),
-      synth_(engine_->Synth()),
-      player_(new_fluid_player(synth_)),
+      smf_(smf.toByteArray()),
       lengthMs_(std::llround(timing.LengthMs)),
       lastEventFrame_(std::llround(timing.LengthMs * TSynthEngine::kSampleRate / 1000.0)) {
-  fluid_player_add_mem(player_, smf.data(), smf.size());
-  fluid_player_play(player_);
+  StartPlayer();
 }
 
 TSequencerSource::~TSequencerSource() {
   delete_fluid_player(player_);
 }
 
+void TSequencerSource::StartPlayer() {
+  player_ = new_fluid_player(engine_->Synth());
+  fluid_player_add_mem(player_, smf_.constData(), smf_.size());
+  fluid_player_play(player_);
+  renderedFrames_ = 0;
+}
+
 bool TSequencerSource::Ended() const {
   if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) return true;
-  return renderedFrames_ >= lastEventFrame_ && fluid_synth_get_active_voice_count(synth_) == 0;
+  return renderedFrames_ >= lastEventFrame_ &&
+         fluid_synth_get_active_voice_count(engine_->Synth()) == 0;
 }
 
 std::int64_t TSequencerSource::Read(float* interleaved, std::int64_t frames) {
   std::int64_t done = 0;
   while (done < frames && !Ended()) {
     const int block = static_cast<int>(std::min(kBlockFrames, frames - done));
-    float* out = interleaved + 2 * done;
-    fluid_synth_write_float(synth_, block, out, 0, 2, out, 1, 2);
+    engine_->Render(interleaved + 2 * done, block);
     done += block;
     renderedFrames_ += block;
   }
@@ -48,10 +53,9 @@ std::int64_t TSequencerSource::Read(float* interleaved, std::int64_t frames) {
 }
 
 void TSequencerSource::Rewind() {
-  fluid_player_seek(player_, 0);
-  fluid_synth_all_sounds_off(synth_, -1);
-  if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) fluid_player_play(player_);
-  renderedFrames_ = 0;
+  delete_fluid_player(player_);
+  engine_->Reset();
+  StartPlayer();
 }
 
 std::unique_ptr<TMediaSource> OpenSequencer(const QString& path) {

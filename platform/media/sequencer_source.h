@@ -22,10 +22,12 @@ class TSequencerSource : public TMediaSource {
 
  private:
   bool Ended() const;
+  // A new player each time: the synthesizer's own seek keeps the tempo it had reached.
+  void StartPlayer();
 
   TSynthLease engine_;
-  fluid_synth_t* synth_;
-  fluid_player_t* player_;
+  QByteArray smf_;
+  fluid_player_t* player_ = nullptr;
   std::int64_t lengthMs_;
   std::int64_t lastEventFrame_;
   std::int64_t renderedFrames_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/media/synth_pool.h"
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -75,8 +76,22 @@ TSynthEngine::~TSynthEngine() {
   delete_fluid_settings(settings_);
 }
 
+void TSynthEngine::Render(float* interleaved, int frames) {
+  fluid_synth_write_float(synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
+  renderedFrames_ += frames;
+}
+
+void TSynthEngine::Reset() {
+  // Drop the rest of the current block: it still holds the previous user's sound.
+  const auto rest =
+      static_cast<int>((kBlockFrames - renderedFrames_ % kBlockFrames) % kBlockFrames);
+  float discard[2 * kBlockFrames];
+  Render(discard, rest);
+  fluid_synth_system_reset(synth_);
+}
+
 void TSynthReturn::operator()(TSynthEngine* engine) const {
-  fluid_synth_system_reset(engine->Synth());
+  engine->Reset();
   Pool().Give(engine);
 }
 

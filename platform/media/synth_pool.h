@@ -20,8 +20,15 @@ class TSynthEngine {
   ~TSynthEngine();
 
   fluid_synth_t* Synth() const { return synth_; }
+  // Renders interleaved stereo; all rendering goes through here so Reset can finish the block.
+  void Render(float* interleaved, int frames);
+  // Silences every voice and effect and resets the channels, so the next user starts clean.
+  void Reset();
 
  private:
+  // The synthesizer renders in blocks of 64 frames and hands out what is left of a block first.
+  static constexpr int kBlockFrames = 64;
+  std::int64_t renderedFrames_ = 0;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
 };

@@ -1,0 +1,23 @@
+#include "tests/media/read_to_end.h"
+
+#include <cmath>
+
+std::vector<float> ReadToEnd(TMediaSource& source, std::int64_t blockFrames) {
+  const int channels = source.Format().Channels;
+  std::vector<float> samples;
+  for (;;) {
+    const std::size_t at = samples.size();
+    samples.resize(at + blockFrames * channels);
+    const std::int64_t got = source.Read(samples.data() + at, blockFrames);
+    samples.resize(at + got * channels);
+    if (got == 0) return samples;
+  }
+}
+
+double SoundEndMs(const std::vector<float>& samples, const TMediaSource::TFormat& format,
+                  float level) {
+  std::size_t end = samples.size();
+  while (end > 0 && std::fabs(samples[end - 1]) <= level) --end;
+  const auto frames = static_cast<double>((end + format.Channels - 1) / format.Channels);
+  return frames * 1000.0 / format.SampleRate;
+}

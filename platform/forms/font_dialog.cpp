@@ -1,6 +1,5 @@
 #include "platform/forms/font_dialog.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -22,7 +21,9 @@ QIcon Swatch(const QColor& color) {
 }  // namespace
 
 bool TFontDialog::Execute() {
-  QDialog dialog(QApplication::activeWindow());
+  // No owner: the player's window is an icon while the dialog is up.
+  QDialog dialog;
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
   dialog.setWindowTitle(QStringLiteral("Font"));
 
   // Qt's font chooser, embedded, with a colour choice beside its effects.

@@ -19,19 +19,23 @@ void TVelmora::Image1Click() {
   switch (MediaPlayer1->Mode()) {
     case mpPaused:
       MediaPlayer1->Play();
-      Image1->SetHint(QStringLiteral("PAUSE"));
-      fPause->SetCaption(QStringLiteral("Pause"));
-      GIF1->SetAnimate(true);
+      ShowPaused(false);
       break;
     case mpPlaying:
       MediaPlayer1->Pause();
-      Image1->SetHint(QStringLiteral("PLAY"));
-      fPause->SetCaption(QStringLiteral("Play"));
-      GIF1->SetAnimate(false);
+      ShowPaused(true);
       break;
     default:
       break;
   }
+}
+
+// The picture's hint and the menu item name what the next click does; the banner stands still
+// while paused.
+void TVelmora::ShowPaused(bool paused) {
+  Image1->SetHint(paused ? QStringLiteral("PLAY") : QStringLiteral("PAUSE"));
+  fPause->SetCaption(paused ? QStringLiteral("Play") : QStringLiteral("Pause"));
+  GIF1->SetAnimate(!paused);
 }
 
 void TVelmora::fPauseClick() {

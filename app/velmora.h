@@ -78,6 +78,7 @@ class TVelmora : public TForm {
   void fExitClick();
 
  private:
+  void ShowPaused(bool paused);
   void CreateControls();
   void WireEvents();
   const QString settingsPath_;

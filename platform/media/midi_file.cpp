@@ -92,16 +92,38 @@ int ChannelDataBytes(std::uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+// What the tracks tell about time, gathered as they are read.
 struct TTrackScan {
   std::vector<TTempoChange>& Tempos;
   std::vector<qsizetype>& TempoDataAt;
   std::int64_t& LastTick;
 };
 
+enum class TMetaResult { Broken, Read, EndOfTrack };
+
+// The rest of a meta event after its 0xFF status byte.
+TMetaResult ReadMeta(TCursor& track, QByteArrayView bytes, std::int64_t tick, TTrackScan& scan) {
+  const auto type = track.Byte();
+  const auto length = type ? track.VariableLength() : std::nullopt;
+  if (!length) return TMetaResult::Broken;
+  const auto required = RequiredMetaLength(*type);
+  if (required && *required != *length) return TMetaResult::Broken;
+  const qsizetype dataAt = track.At();
+  if (!track.Skip(*length)) return TMetaResult::Broken;
+  if (*type == 0x2F) return TMetaResult::EndOfTrack;
+  if (*type == 0x51) {
+    const std::uint32_t tempo = *TCursor(bytes, dataAt, dataAt + 3).BigEndian(3);
+    if (tempo == 0) return TMetaResult::Broken;
+    scan.Tempos.push_back({tick, tempo});
+    scan.TempoDataAt.push_back(dataAt);
+  }
+  return TMetaResult::Read;
+}
+
 // Walks the events of one MTrk body up to its end-of-track event or the end of the chunk.
 bool ScanTrack(TCursor track, QByteArrayView bytes, TTrackScan scan) {
   std::int64_t tick = 0;
-  std::uint8_t runningStatus = 0;
+  std::uint8_t runningStatus = 0;  // 0 after a system event: running status is cancelled
   while (!track.AtEnd()) {
     const auto delta = track.VariableLength();
     const auto first = track.Byte();
@@ -109,42 +131,24 @@ bool ScanTrack(TCursor track, QByteArrayView bytes, TTrackScan scan) {
     tick += *delta;
     if (tick > kMaxTick) return false;
     scan.LastTick = std::max(scan.LastTick, tick);
-    std::uint8_t status = *first;
-    int dataLeft = 0;
-    if (status < 0x80) {  // running status: this byte is already the first data byte
-      if (runningStatus == 0) return false;
-      status = runningStatus;
-      dataLeft = ChannelDataBytes(status) - 1;
-    } else if (status < 0xF0) {
-      runningStatus = status;
-      dataLeft = ChannelDataBytes(status);
-    }
-    if (status < 0xF0) {
-      if (!track.Skip(dataLeft)) return false;
+
+    if (*first < 0xF0) {
+      const bool running = *first < 0x80;  // then this byte is already the first data byte
+      if (running && runningStatus == 0) return false;
+      if (!running) runningStatus = *first;
+      if (!track.Skip(ChannelDataBytes(runningStatus) - (running ? 1 : 0))) return false;
       continue;
     }
     runningStatus = 0;
-    if (status == 0xF0) {
+    if (*first == 0xF0) {
       const auto length = track.VariableLength();
       if (!length || !track.Skip(*length)) return false;
       continue;
     }
-    if (status != 0xFF) return false;  // no other system message belongs in a file
-    const auto type = track.Byte();
-    const auto length = type ? track.VariableLength() : std::nullopt;
-    if (!length) return false;
-    const auto required = RequiredMetaLength(*type);
-    if (required && *required != *length) return false;
-    const qsizetype dataAt = track.At();
-    if (!track.Skip(*length)) return false;
-    if (*type == 0x2F) break;
-    if (*type == 0x51) {
-      TCursor data(bytes, dataAt, dataAt + 3);
-      const std::uint32_t tempo = *data.BigEndian(3);
-      if (tempo == 0) return false;
-      scan.Tempos.push_back({tick, tempo});
-      scan.TempoDataAt.push_back(dataAt);
-    }
+    if (*first != 0xFF) return false;  // no other system message belongs in a file
+    const TMetaResult meta = ReadMeta(track, bytes, tick, scan);
+    if (meta == TMetaResult::Broken) return false;
+    if (meta == TMetaResult::EndOfTrack) break;
   }
   return true;
 }
@@ -176,7 +180,8 @@ std::optional<TMidiTiming> ReadMidiTiming(QByteArrayView smf) {
   const auto format = file.BigEndian(2);
   const auto tracks = file.BigEndian(2);
   const auto division = file.BigEndian(2);
-  if (!division || *format > 2 || *tracks == 0 || *tracks > kMaxTracks) return std::nullopt;
+  if (!format || !tracks || !division) return std::nullopt;
+  if (*format > 2 || *tracks == 0 || *tracks > kMaxTracks) return std::nullopt;
 
   TMidiTiming timing;
   if (*division & 0x8000) {

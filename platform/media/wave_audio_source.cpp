@@ -8,7 +8,8 @@ TWaveAudioSource::TWaveAudioSource(TFileHandle file, const QString& path) : file
   if (sound_ == nullptr) throw NotValidFile(path, QStringLiteral("wave audio"));
   format_ = {info.samplerate, info.channels};
   // The frame count is the container's claim (an estimate for MP3); Read goes by what decodes.
-  if (info.frames > 0 && info.samplerate > 0) {
+  // A cut Ogg stream claims the largest count there is: its length is not known.
+  if (info.frames > 0 && info.frames < SF_COUNT_MAX && info.samplerate > 0) {
     lengthMs_ =
         static_cast<std::int64_t>(static_cast<long double>(info.frames) * 1000 / info.samplerate);
   }

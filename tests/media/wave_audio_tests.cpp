@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -104,5 +105,20 @@ TEST_P(WaveAudioTest, RewindStartsAgainFromTheFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, WaveAudioTest, testing::ValuesIn(kWaveCases),
                          [](const auto& info) { return info.param.Name; });
+
+TEST(WaveAudio, CutOggStreamOpensWithNoLengthAndEnds) {
+  for (const int format : {SF_FORMAT_OGG | SF_FORMAT_VORBIS, SF_FORMAT_OGG | SF_FORMAT_OPUS}) {
+    QTemporaryDir dir;
+    TTone tone;
+    tone.Format = format;
+    tone.SampleRate = 48000;
+    tone.LengthMs = 3000;
+    QFile file(WriteTone(dir.filePath(QStringLiteral("cut.ogg")), tone));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    const auto source = OpenMediaSource(file.fileName());
+    EXPECT_EQ(source->LengthMs(), 0) << "format " << format;
+    EXPECT_LT(static_cast<std::int64_t>(ReadToEnd(*source).size()), tone.Frames() * tone.Channels);
+  }
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/media_keys.h"
 #include "app/velmora.h"
 #include "assets/pictures.h"
 #include "platform/forms/application.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   TApplication application(QCoreApplication::applicationFilePath());
   Pictures::Init();
   TVelmora Velmora(Application->ExeDir() + QStringLiteral("velmora.ini"));
+  new TMediaKeys(Velmora, QDBusConnection::sessionBus());  // owned by the window
   Velmora.show();
   return application.Run();
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <initializer_list>
+
+#include "platform/desktop/mpris_service.h"
+
+class TVelmora;
+
+// The desktop's media keys and media controls, working the window: play/pause does what the
+// pause picture does, next does what the end of the gap does, quit what the exit button does.
+// The desktop is told the player's status and file after every start, pause, resume and end.
+// A child of the window, so it lives as long as the handlers it wraps. Without a reachable
+// bus the window plays on as before.
+class TMediaKeys : public QObject {
+ public:
+  TMediaKeys(TVelmora& form, const QDBusConnection& bus);
+
+  const TMprisService& Service() const { return service_; }
+
+ private:
+  void WireCommands();
+  void ShowAfter(std::initializer_list<TNotifyEvent*> events);
+  void ShowPlayer();
+
+  TVelmora& form_;
+  TMprisService service_;
+};

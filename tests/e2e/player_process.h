@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// The real velmora executable, run as its own process: copied into a private folder beside the
+// velmora.ini the test writes (the player reads its settings only from there), with the test's
+// sound server and either the offscreen platform or an X display.
+//
+//   TPlayerProcess player(daemon.Server());
+//   ASSERT_TRUE(player.Start({"Mode=2", "Dir=" + folder})) << player.Error().toStdString();
+class TPlayerProcess {
+ public:
+  explicit TPlayerProcess(const QString& pulseServer);
+  ~TPlayerProcess();  // stops the player if it still runs
+  TPlayerProcess(const TPlayerProcess&) = delete;
+  TPlayerProcess& operator=(const TPlayerProcess&) = delete;
+
+  // Writes the "Options" section from `options` ("Key=value" lines) and starts the player; on
+  // the offscreen platform when `display` is empty, on that X display otherwise. The working
+  // directory is the executable's folder, never a folder the settings name.
+  bool Start(const QStringList& options, const QString& display = QString());
+  const QString& Error() const { return error_; }
+
+  bool Running() const;
+  qint64 Pid() const;
+  // Waits for the player to end by itself; false if it still runs after `timeoutMs`.
+  bool WaitForExit(int timeoutMs);
+  int ExitCode() const;
+  QProcess::ExitStatus ExitStatus() const;
+  // What the player wrote on standard error, for failure messages.
+  QString ErrorOutput() const;
+
+  // Ends the player from outside (terminate, then kill).
+  void Stop();
+
+ private:
+  QString pulseServer_;
+  QTemporaryDir dir_;
+  QString error_;
+  std::unique_ptr<QProcess> process_;
+};

@@ -12,6 +12,8 @@ namespace {
 constexpr std::int64_t kBlockFrames = 256;
 // Far beyond any real song, and a bound on what is read into memory.
 constexpr qint64 kMaxMidiFileBytes = 64 * 1024 * 1024;
+constexpr int kSustainPedal = 64;
+constexpr int kSostenutoPedal = 66;
 
 }  // namespace
 
@@ -20,7 +22,8 @@ TSequencerSource::TSequencerSource(TSynthLease engine, QByteArrayView smf,
     : engine_(std::move(engine)),
       smf_(smf.toByteArray()),
       lengthMs_(std::llround(timing.LengthMs)),
-      lastEventFrame_(std::llround(timing.LengthMs * TSynthEngine::kSampleRate / 1000.0)) {
+      lastEventFrame_(std::llround(timing.LengthMs * TSynthEngine::kSampleRate / 1000.0)),
+      lastTick_(timing.LastTick) {
   StartPlayer();
 }
 
@@ -33,12 +36,26 @@ void TSequencerSource::StartPlayer() {
   fluid_player_add_mem(player_, smf_.constData(), smf_.size());
   fluid_player_play(player_);
   renderedFrames_ = 0;
+  released_ = false;
 }
 
 bool TSequencerSource::Ended() const {
   if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) return true;
   return renderedFrames_ >= lastEventFrame_ &&
          fluid_synth_get_active_voice_count(engine_->Synth()) == 0;
+}
+
+void TSequencerSource::ReleaseHeldSoundAtTheEnd() {
+  // The player's tick counts what it has sent, so a note started at the last tick is let go too.
+  if (released_ || renderedFrames_ == 0 || fluid_player_get_current_tick(player_) < lastTick_)
+    return;
+  released_ = true;
+  fluid_synth_t* synth = engine_->Synth();
+  for (int channel = 0; channel < fluid_synth_count_midi_channels(synth); ++channel) {
+    fluid_synth_cc(synth, channel, kSustainPedal, 0);
+    fluid_synth_cc(synth, channel, kSostenutoPedal, 0);
+    fluid_synth_all_notes_off(synth, channel);
+  }
 }
 
 std::int64_t TSequencerSource::Read(float* interleaved, std::int64_t frames) {
@@ -48,6 +65,7 @@ std::int64_t TSequencerSource::Read(float* interleaved, std::int64_t frames) {
     engine_->Render(interleaved + 2 * done, block);
     done += block;
     renderedFrames_ += block;
+    ReleaseHeldSoundAtTheEnd();
   }
   return done;
 }

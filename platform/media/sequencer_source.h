@@ -22,6 +22,9 @@ class TSequencerSource : public TMediaSource {
 
  private:
   bool Ended() const;
+  // Once the last event has gone to the synthesizer, lets go of every note still held by a
+  // missing note off or a pedal left down, so a sustained instrument dies away there.
+  void ReleaseHeldSoundAtTheEnd();
   // A new player each time: the synthesizer's own seek keeps the tempo it had reached.
   void StartPlayer();
 
@@ -30,6 +33,8 @@ class TSequencerSource : public TMediaSource {
   fluid_player_t* player_ = nullptr;
   std::int64_t lengthMs_;
   std::int64_t lastEventFrame_;
+  std::int64_t lastTick_;
+  bool released_ = false;
   std::int64_t renderedFrames_ = 0;
 };
 

@@ -5,6 +5,10 @@
 
 #include "platform/media/media_source.h"
 
+// A source that has not ended after this much sound is taken as one that never ends: the read
+// stops there, so the test fails on the length instead of hanging.
+inline constexpr int kReadLimitSeconds = 60;
+
 // Every sample a source gives, read in blocks of `blockFrames` until it reports the end.
 std::vector<float> ReadToEnd(TMediaSource& source, std::int64_t blockFrames = 1000);
 

@@ -107,4 +107,56 @@ TEST_F(SequencerTest, FileWithoutNotesEndsAtItsLastEvent) {
   EXPECT_NEAR(samples.size() / 2 * 1000.0 / 44100, 1000, 50);
 }
 
+// Sound still held when the file ends: the sequencer lets it go there, as at the end of any
+// song, instead of playing a sustained instrument for ever.
+struct THeldSoundCase {
+  const char* Name;
+  TMidiTrackWriter Track;  // flute on channel 0; its last event is at tick 960 (one second)
+};
+
+TMidiTrackWriter Flute() {
+  return TMidiTrackWriter().Program(0, 73).EndAt(960);
+}
+
+const THeldSoundCase kHeldSoundCases[] = {
+    {"NoteWithoutNoteOff", Flute().Raw(0, QByteArray("\x90\x45\x64", 3))},
+    {"SustainPedalLeftDown", Flute().Raw(0, QByteArray("\xB0\x40\x7F", 3)).Note(0, 480, 69)},
+    {"SostenutoPedalLeftDown", Flute().Note(0, 480, 69).Raw(10, QByteArray("\xB0\x42\x7F", 3))},
+    {"NoteOnAtTheLastTick", Flute().Raw(960, QByteArray("\x90\x45\x64", 3))},
+    {"NotesOnEveryChannel",
+     [] {
+       // Softly and on different keys, so together they are no louder than one note; the
+       // drum channel plays no flute.
+       TMidiTrackWriter track = Flute();
+       for (int channel = 0; channel < 16; ++channel) {
+         if (channel == 9) continue;
+         const char noteOn[] = {char(0x90 | channel), char(57 + channel), 40};
+         track.Program(0, 73, channel).Raw(0, QByteArray(noteOn, 3));
+       }
+       return track;
+     }()},
+};
+
+class HeldSoundTest : public SequencerTest, public testing::WithParamInterface<THeldSoundCase> {};
+
+TEST_P(HeldSoundTest, EndsAtTheLastEventWithTheRelease) {
+  const auto source =
+      OpenMediaSource(Write(QStringLiteral("held.mid"), MidiFile({GetParam().Track}, 480)));
+  EXPECT_EQ(source->LengthMs(), 1000);
+  const std::vector<float> samples = ReadToEnd(*source);
+  const double playedMs = samples.size() / 2 * 1000.0 / 44100;
+  EXPECT_GE(playedMs, 1000 - 50);
+  EXPECT_LE(SoundEndMs(samples, source->Format()), 1000 + kReleaseMs)
+      << "the held sound went on after the end";
+  EXPECT_LE(playedMs, SoundEndMs(samples, source->Format(), kInaudible) + kEndAfterSoundMs)
+      << "silence after the release";
+
+  source->Rewind();
+  EXPECT_NEAR(double(ReadToEnd(*source).size()), double(samples.size()), 2 * 44100 * 0.02)
+      << "after a rewind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldSoundTest, testing::ValuesIn(kHeldSoundCases),
+                         [](const auto& info) { return info.param.Name; });
+
 }  // namespace

@@ -35,10 +35,15 @@ void TRxLabel::SetFont(const TFont& font) {
 void TRxLabel::AutoSize() {
   const QFontMetrics metrics(font());
   resize(metrics.horizontalAdvance(caption_) + kShadowOffset, metrics.height() + kShadowOffset);
+  Render();
 }
 
-void TRxLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void TRxLabel::Render() {
+  const qreal ratio = devicePixelRatioF();
+  rendered_ = QPixmap(size() * ratio);
+  rendered_.setDevicePixelRatio(ratio);
+  rendered_.fill(Qt::transparent);
+  QPainter painter(&rendered_);
   painter.setFont(font());
   const QRect text = rect().adjusted(kShadowOffset, kShadowOffset, 0, 0);
   const int alignment = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
@@ -46,4 +51,9 @@ void TRxLabel::paintEvent(QPaintEvent*) {
   painter.drawText(text.translated(-kShadowOffset, -kShadowOffset), alignment, caption_);
   painter.setPen(font_.Color);
   painter.drawText(text, alignment, caption_);
+}
+
+void TRxLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, rendered_);
 }

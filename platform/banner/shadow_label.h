@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -24,7 +25,10 @@ class TRxLabel : public QWidget {
 
  private:
   void AutoSize();
+  void Render();
 
   QString caption_;
+  // The drawn text, kept: the banner below repaints it many times a second.
+  QPixmap rendered_;
   TFont font_{QStringLiteral("Arial"), -12, true, false, false, false, Qt::black};
 };

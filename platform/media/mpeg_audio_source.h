@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/media/media_file.h"
+#include "platform/media/media_source.h"
+
+struct mpg123_handle_struct;
+
+// MP3 on the wave audio device, decoded by libmpg123: it finds the frames of a file without a
+// Xing/Info length header too, and its scan gives the length such a file does not state.
+class TMpegAudioSource : public TMediaSource {
+ public:
+  // Throws EMCIDeviceError when no MPEG audio frame is found.
+  TMpegAudioSource(TFileHandle file, const QString& path);
+  ~TMpegAudioSource() override;
+
+  TFormat Format() const override { return format_; }
+  std::int64_t LengthMs() const override { return lengthMs_; }
+  std::int64_t Read(float* interleaved, std::int64_t frames) override;
+  void Rewind() override;
+
+ private:
+  TFileHandle file_;  // libmpg123 reads through it and leaves closing to us
+  mpg123_handle_struct* decoder_ = nullptr;
+  TFormat format_;
+  std::int64_t lengthMs_ = 0;
+};
+
+std::unique_ptr<TMediaSource> OpenMpegAudio(const QString& path);

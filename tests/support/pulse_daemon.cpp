@@ -143,6 +143,16 @@ void TPulseDaemon::Kill() {
   daemon_->waitForFinished(kStopTimeoutMs);
 }
 
+bool TPulseDaemon::Restart() {
+  Stop(recorder_);
+  Stop(keepAlive_);
+  Stop(daemon_);
+  error_.clear();
+  if (Start()) return true;
+  if (error_.isEmpty()) error_ = QStringLiteral("the test sound server did not start again");
+  return false;
+}
+
 std::int64_t TPulseDaemon::RecordedFrames() const {
   return QFileInfo(recordingPath_).size() / (kChannels * sizeof(std::int16_t));
 }

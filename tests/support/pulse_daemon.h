@@ -39,6 +39,9 @@ class TPulseDaemon {
 
   // The server goes away at once, as if it crashed.
   void Kill();
+  // A fresh server on the same socket, as when the user starts it again; false when it does
+  // not come up (Error() says why).
+  bool Restart();
 
   // What the sink has played so far (the recording runs a few milliseconds behind).
   TRecording Recording() const;

@@ -1,0 +1,39 @@
+#include "bench/bench_setup.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/e2e/heard.h"
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+}  // namespace
+
+QStringList PlayFolderOnce(const QString& folder) {
+  return {QStringLiteral("Mode=2"), QStringLiteral("Pause=0"), QStringLiteral("Min=0"),
+          QStringLiteral("Dir=") + QDir(folder).canonicalPath()};
+}
+
+std::optional<std::int64_t> WaitForSoundFrom(const TPulseDaemon& daemon, std::int64_t from,
+                                             int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    if (daemon.RecordedFrames() > from) {
+      if (auto frame = FirstLoudFrame(daemon.Recording(), THeard::kLoud, from)) return frame;
+    }
+    QTest::qWait(kPollMs);
+  } while (clock.elapsed() < timeoutMs);
+  return std::nullopt;
+}
+
+void Require(bool ok, const QString& what) {
+  if (ok) return;
+  std::fprintf(stderr, "benchmark set-up failed: %s\n", qPrintable(what));
+  std::exit(1);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// The benchmarks; each prints its own figures.
+void RunCpuBench(int seconds);
+void RunMemoryBench();
+void RunLatencyBench();
+void RunFolderBench();
+void RunGapBench();

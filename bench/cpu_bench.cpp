@@ -1,0 +1,94 @@
+// CPU time of the player while it plays, with its window shown on an X display and the banner
+// animating, measured side by side with paplay playing the same file to the same server.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "bench/bench_setup.h"
+#include "bench/benches.h"
+#include "bench/figures.h"
+#include "bench/process_stats.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/tone_writer.h"
+
+namespace {
+
+constexpr double kGoalPercentOfCore = 0.5;
+// Start-up is left out: the stretch begins once both have played this long.
+constexpr int kSettleMs = 3000;
+
+void PrintCpu(const QString& who, double cpuSeconds, int seconds, bool withGoal) {
+  const double perMinute = cpuSeconds * 60 / seconds;
+  const double percent = cpuSeconds / seconds * 100;
+  PrintFigure(who + QStringLiteral(" CPU per minute of playback"), perMinute, QStringLiteral("s"));
+  if (withGoal) {
+    PrintFigure(who + QStringLiteral(" share of one core"), percent, QStringLiteral("%"),
+                QStringLiteral("<= %1 %").arg(kGoalPercentOfCore), percent <= kGoalPercentOfCore);
+  } else {
+    PrintFigure(who + QStringLiteral(" share of one core"), percent, QStringLiteral("%"));
+  }
+}
+
+// Which of the player's threads the time went to.
+void PrintThreads(const std::map<qint64, TThreadCpu>& before,
+                  const std::map<qint64, TThreadCpu>& after, int seconds) {
+  for (const auto& [tid, thread] : after) {
+    const auto earlier = before.find(tid);
+    const double used =
+        thread.CpuSeconds - (earlier == before.end() ? 0 : earlier->second.CpuSeconds);
+    PrintFigure(QStringLiteral("  velmora thread %1 (%2) per minute").arg(tid).arg(thread.Name),
+                used * 60 / seconds, QStringLiteral("s"));
+  }
+}
+
+}  // namespace
+
+void RunCpuBench(int seconds) {
+  PrintHeading(
+      QStringLiteral("CPU while playing (window on Xvfb, banner animating) beside paplay"));
+  TPulseDaemon daemon;
+  Require(daemon.Ok(), daemon.Error());
+  TXDisplay display;
+  Require(display.Ok(), display.Error());
+  QTemporaryDir media;
+  const QString file =
+      WriteTone(media.filePath(QStringLiteral("long.wav")),
+                {440, (seconds + 30) * 1000LL, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
+
+  TPlayerProcess player(daemon.Server());
+  const std::int64_t start = daemon.RecordedFrames();
+  Require(player.Start(PlayFolderOnce(media.path()), display.Name()), player.Error());
+  Require(!display.WaitForWindow(QStringLiteral("Velmora"), 15000).isEmpty(), "no window");
+  Require(WaitForSoundFrom(daemon, start, 15000).has_value(), "the player is not heard");
+
+  QProcess paplay;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), daemon.Server());
+  paplay.setProcessEnvironment(environment);
+  paplay.start(QStringLiteral("paplay"), {file});
+  Require(paplay.waitForStarted(), "paplay did not start");
+
+  QTest::qWait(kSettleMs);
+  const TProcessStats playerBefore = ReadProcessStats(player.Pid());
+  const auto threadsBefore = ReadThreadCpu(player.Pid());
+  const TProcessStats paplayBefore = ReadProcessStats(paplay.processId());
+  QTest::qWait(seconds * 1000);
+  const TProcessStats playerAfter = ReadProcessStats(player.Pid());
+  const auto threadsAfter = ReadThreadCpu(player.Pid());
+  const TProcessStats paplayAfter = ReadProcessStats(paplay.processId());
+  Require(player.Running() && paplay.state() == QProcess::Running,
+          "a player ended during the measurement");
+
+  PrintNote(QStringLiteral("measured over %1 s of wall clock after %2 s of playback, scaled to a "
+                           "minute; /proc/<pid>/stat utime+stime, 16-bit stereo 44.1 kHz WAV")
+                .arg(seconds)
+                .arg(kSettleMs / 1000));
+  PrintCpu(QStringLiteral("velmora"), playerAfter.CpuSeconds - playerBefore.CpuSeconds, seconds,
+           true);
+  PrintThreads(threadsBefore, threadsAfter, seconds);
+  PrintCpu(QStringLiteral("paplay"), paplayAfter.CpuSeconds - paplayBefore.CpuSeconds, seconds,
+           false);
+  EndChildProcess(paplay);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <map>
+
+// What the kernel says about a running process, from /proc/<pid>.
+struct TProcessStats {
+  double CpuSeconds = 0;    // user + system time so far
+  double PeakMemoryMb = 0;  // VmHWM: the most resident memory it ever had
+};
+
+// Zeros when the process is gone.
+TProcessStats ReadProcessStats(qint64 pid);
+
+// CPU seconds so far of each thread of a process, by thread id, with the thread's name.
+struct TThreadCpu {
+  QString Name;
+  double CpuSeconds = 0;
+};
+std::map<qint64, TThreadCpu> ReadThreadCpu(qint64 pid);

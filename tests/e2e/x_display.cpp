@@ -57,6 +57,7 @@ bool TXDisplay::StartOn(int display) {
     }
     QThread::msleep(kPollMs);
   }
+  EndChildProcess(*server_);
   return false;
 }
 

@@ -22,12 +22,21 @@ QString WellFormed(const QString& text) {
   return result.isEmpty() ? text : result;
 }
 
+// Qt escapes a NUL as "\0", which reads as an octal escape when a digit follows it.
+QString EscapeLiteral(QStringView text) {
+  QStringList parts;
+  for (const QStringView part : text.split(QChar(u'\0'))) {
+    parts.append(QRegularExpression::escape(part));
+  }
+  return parts.join(QStringLiteral("\\x{0}"));
+}
+
 // A run of the pattern without "*": "?" is any one character, the rest is literal.
 QString FixedRun(QStringView run) {
   QString expression;
   qsizetype literalStart = 0;
   const auto flushLiteral = [&](qsizetype end) {
-    expression += QRegularExpression::escape(run.mid(literalStart, end - literalStart));
+    expression += EscapeLiteral(run.mid(literalStart, end - literalStart));
   };
   for (qsizetype i = 0; i < run.size(); ++i) {
     if (run[i] != u'?') continue;

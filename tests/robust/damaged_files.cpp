@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <stdexcept>
 
 #include "tests/support/midi_writer.h"
 #include "tests/support/mp3_writer.h"
@@ -121,14 +122,18 @@ void AddDamagedOfEachType(std::vector<TDamagedFile>& files) {
   }
 }
 
-QByteArray Wave(const QDir& scratch) {
-  return Tone("wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16)(scratch, kDamagedToneMs);
-}
-
 // Offsets in the canonical 44-byte header libsndfile writes for 16-bit PCM.
 constexpr int kWaveFormatTag = 20;
 constexpr int kWaveRiffSize = 4;
 constexpr int kWaveDataSize = 40;
+
+QByteArray Wave(const QDir& scratch) {
+  const QByteArray bytes = Tone("wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16)(scratch, kDamagedToneMs);
+  if (bytes.mid(12, 4) != "fmt " || bytes.mid(kWaveDataSize - 4, 4) != "data") {
+    throw std::runtime_error("the WAV header is not the canonical one the fixtures patch");
+  }
+  return bytes;
+}
 
 QByteArray Patched32(QByteArray bytes, int offset, std::uint32_t value) {
   qToLittleEndian(value, bytes.data() + offset);

@@ -7,7 +7,8 @@
 #include "platform/errors.h"
 #include "platform/media/media_source.h"
 
-// How a play left the output: its last frame was heard, or the sound out failed.
+// How a play left the output: its last frame has gone to the device (all that is left is the
+// device's own delay, which the next play's first frame meets too), or the sound out failed.
 enum class TAudioEnd { Heard, Failed };
 
 // The one small interface between the player and the sound out. The output pulls frames from

@@ -1,7 +1,5 @@
 #include "platform/media/pulse_output.h"
 
-#include <pulse/rtclock.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -38,6 +36,16 @@ void Forget(pa_operation* operation) {
   if (operation) pa_operation_unref(operation);
 }
 
+void Cancel(pa_operation*& operation) {
+  if (!operation) return;
+  pa_operation_cancel(operation);
+  pa_operation_unref(std::exchange(operation, nullptr));
+}
+
+pa_mainloop_api* LoopApi() {
+  return pa_threaded_mainloop_get_api(Connection().Loop());
+}
+
 }  // namespace
 
 TPulseOutput::~TPulseOutput() {
@@ -61,7 +69,7 @@ bool TPulseOutput::Start(TMediaSource& source, TEndHandler onEnd) {
 
   // The first block is read here, so a source without frames ends at once and the server's
   // first request is answered without waiting on the decoder.
-  const std::int64_t blockFrames = std::int64_t{spec_.rate} * kTargetLatencyMs / 1000;
+  const std::int64_t blockFrames = std::int64_t{spec_.rate} * kBlockMs / 1000;
   primer_.resize(static_cast<std::size_t>(blockFrames * spec_.channels));
   const std::int64_t got = std::max<std::int64_t>(0, source.Read(primer_.data(), blockFrames));
   primer_.resize(static_cast<std::size_t>(got * spec_.channels));
@@ -75,11 +83,15 @@ bool TPulseOutput::Start(TMediaSource& source, TEndHandler onEnd) {
   onEnd_ = std::move(onEnd);
   sourceEnded_ = false;
   corked_ = false;
-  drained_ = false;
   if (Connect()) return true;
   source_ = nullptr;
   onEnd_ = nullptr;
   return false;
+}
+
+std::uint32_t TPulseOutput::Bytes(int milliseconds) const {
+  return static_cast<std::uint32_t>(
+      pa_usec_to_bytes(static_cast<pa_usec_t>(milliseconds) * PA_USEC_PER_MSEC, &spec_));
 }
 
 bool TPulseOutput::Connect() {
@@ -93,16 +105,14 @@ bool TPulseOutput::Connect() {
   pa_stream_set_state_callback(stream_, OnStreamState, this);
   pa_stream_set_write_callback(stream_, OnWritable, this);
 
-  // Only the target length is set: the server picks prebuf, minreq and maxlength for it.
   pa_buffer_attr attributes;
   attributes.maxlength = static_cast<uint32_t>(-1);
-  attributes.tlength =
-      static_cast<uint32_t>(pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &spec_));
-  attributes.prebuf = static_cast<uint32_t>(-1);
-  attributes.minreq = static_cast<uint32_t>(-1);
+  attributes.tlength = Bytes(kBufferMs);
+  attributes.prebuf = Bytes(kStartMs);
+  attributes.minreq = Bytes(kRefillMs);
   attributes.fragsize = static_cast<uint32_t>(-1);
-  const auto flags = static_cast<pa_stream_flags_t>(
-      PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+  const auto flags =
+      static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING);
   if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) >= 0) {
     return true;
   }
@@ -117,7 +127,7 @@ void TPulseOutput::Pause() {
   WaitWhileCreating();
   if (State() != PA_STREAM_READY || corked_) return;
   corked_ = true;
-  CancelEndTimer();
+  Cancel(drain_);
   WaitFor(pa_stream_cork(stream_, 1, SignalLoopOnSuccess, Connection().Loop()));
 }
 
@@ -127,8 +137,7 @@ void TPulseOutput::Resume() {
   corked_ = false;
   if (State() != PA_STREAM_READY) return;
   Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
-  // Corked while the last frames were on their way out: they are still to be heard.
-  if (drained_ && onEnd_) ArmEndTimer();
+  DrainAtTheEnd();
 }
 
 void TPulseOutput::Stop() {
@@ -145,12 +154,8 @@ void TPulseOutput::Disconnect() {
   source_ = nullptr;
   primer_.clear();
   if (!stream_) return;
-  if (drain_) {
-    pa_operation_cancel(drain_);
-    pa_operation_unref(drain_);
-    drain_ = nullptr;
-  }
-  CancelEndTimer();
+  Cancel(drain_);
+  CancelFeedLater();
   Detach();
   // A stream still being created cannot be disconnected yet; left alone it would stay on.
   WaitWhileCreating();
@@ -187,6 +192,9 @@ void TPulseOutput::OnWritable(pa_stream*, size_t bytes, void* self) {
 void TPulseOutput::Feed(size_t bytes) {
   if (!source_) return;  // the play has ended
   const std::size_t frameBytes = FrameBytes();
+  // One block per turn: the rest of the request is decoded once this block is on its way.
+  const bool more = bytes > Bytes(kBlockMs);
+  bytes = std::min<size_t>(bytes, Bytes(kBlockMs));
   while (!sourceEnded_ && bytes >= frameBytes) {
     void* data = nullptr;
     size_t size = bytes;
@@ -205,8 +213,16 @@ void TPulseOutput::Feed(size_t bytes) {
     pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE);
     bytes -= std::min(bytes, written);
   }
-  // The drain also starts a stream still waiting for its prebuffer (a short file).
-  if (sourceEnded_ && !drain_ && !drained_) drain_ = pa_stream_drain(stream_, OnDrained, this);
+  if (more && !sourceEnded_) FeedLater();
+  DrainAtTheEnd();
+}
+
+// The drain also starts a stream still waiting for its prebuffer (a short file). It never
+// completes while corked, so a paused stream drains once resumed.
+void TPulseOutput::DrainAtTheEnd() {
+  if (sourceEnded_ && !corked_ && !drain_ && source_) {
+    drain_ = pa_stream_drain(stream_, OnDrained, this);
+  }
 }
 
 std::int64_t TPulseOutput::ReadFrames(float* interleaved, std::int64_t frames) {
@@ -220,39 +236,34 @@ std::int64_t TPulseOutput::ReadFrames(float* interleaved, std::int64_t frames) {
   return std::max<std::int64_t>(0, source_->Read(interleaved, frames));
 }
 
+void TPulseOutput::FeedLater() {
+  if (feedLater_) {
+    LoopApi()->defer_enable(feedLater_, 1);
+  } else {
+    feedLater_ = LoopApi()->defer_new(LoopApi(), OnFeedMore, this);
+  }
+}
+
+void TPulseOutput::CancelFeedLater() {
+  if (!feedLater_) return;
+  LoopApi()->defer_free(feedLater_);
+  feedLater_ = nullptr;
+}
+
+void TPulseOutput::OnFeedMore(pa_mainloop_api* api, pa_defer_event* event, void* self) {
+  api->defer_enable(event, 0);
+  auto* output = static_cast<TPulseOutput*>(self);
+  if (output->stream_ && output->State() == PA_STREAM_READY) {
+    output->Feed(pa_stream_writable_size(output->stream_));
+  }
+}
+
 void TPulseOutput::OnDrained(pa_stream*, int, void* self) {
   auto* output = static_cast<TPulseOutput*>(self);
   pa_operation_unref(std::exchange(output->drain_, nullptr));
-  output->drained_ = true;
-  if (!output->corked_) output->ArmEndTimer();
-}
-
-// The drain is acknowledged when the server has taken the last frame, not when it was heard:
-// the stream's remaining latency is still to pass.
-void TPulseOutput::ArmEndTimer() {
-  pa_usec_t latency = 0;
-  int negative = 0;
-  if (pa_stream_get_latency(stream_, &latency, &negative) < 0) {
-    latency = kTargetLatencyMs * PA_USEC_PER_MSEC;
-  } else if (negative) {
-    latency = 0;
-  }
-  CancelEndTimer();
-  endTimer_ = pa_context_rttime_new(Connection().Context(), pa_rtclock_now() + latency,
-                                    OnLastFrameHeard, this);
-}
-
-void TPulseOutput::CancelEndTimer() {
-  if (!endTimer_) return;
-  pa_threaded_mainloop_get_api(Connection().Loop())->time_free(endTimer_);
-  endTimer_ = nullptr;
-}
-
-void TPulseOutput::OnLastFrameHeard(pa_mainloop_api* api, pa_time_event* timer,
-                                    const struct timeval*, void* self) {
-  auto* output = static_cast<TPulseOutput*>(self);
-  api->time_free(timer);
-  output->endTimer_ = nullptr;
+  // The server has handed the last frame to the device, which plays it after its own delay.
+  // The next file's first frame meets the same delay, so from here the silence heard is the
+  // gap itself.
   output->Finish(TAudioEnd::Heard, QString());
 }
 

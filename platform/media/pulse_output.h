@@ -7,11 +7,19 @@
 #include "platform/media/audio_output.h"
 
 // Sound out through the PulseAudio client API (PipeWire desktops serve it too). The server's
-// write requests are fed by decoding straight into its buffers on the main loop's thread; a
-// low target latency keeps play, pause and stop prompt.
+// write requests are fed by decoding straight into its buffers on the main loop's thread.
+// The server asks for sound in large steps, so a play costs about ten wake-ups a second,
+// while the device itself keeps only about 10 ms (what is left of the buffer after two
+// refill steps, halved): start, pause (cork) and stop (flush) stay prompt even on devices that
+// cannot take back what they were given. Sound starts as soon as the first small block is
+// there.
 class TPulseOutput : public TAudioOutput {
  public:
-  static constexpr int kTargetLatencyMs = 40;
+  static constexpr int kBufferMs = 220;
+  static constexpr int kRefillMs = 100;
+  static constexpr int kStartMs = 10;
+  // Decoded per turn of the main loop, so the first block goes out before the rest is made.
+  static constexpr int kBlockMs = 40;
 
   TPulseOutput() = default;
   ~TPulseOutput() override;
@@ -29,11 +37,12 @@ class TPulseOutput : public TAudioOutput {
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnWritable(pa_stream* stream, size_t bytes, void* self);
   static void OnDrained(pa_stream* stream, int success, void* self);
-  static void OnLastFrameHeard(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+  static void OnFeedMore(pa_mainloop_api* api, pa_defer_event* event, void* self);
   void Feed(size_t bytes);
+  void FeedLater();
+  void DrainAtTheEnd();
+  void CancelFeedLater();
   std::int64_t ReadFrames(float* interleaved, std::int64_t frames);
-  void ArmEndTimer();
-  void CancelEndTimer();
   void Finish(TAudioEnd end, const QString& message);
   void Detach();
 
@@ -43,6 +52,7 @@ class TPulseOutput : public TAudioOutput {
   void Disconnect();
 
   std::size_t FrameBytes() const { return pa_frame_size(&spec_); }
+  std::uint32_t Bytes(int milliseconds) const;
   pa_stream_state_t State() const { return pa_stream_get_state(stream_); }
 
   pa_sample_spec spec_{};
@@ -53,8 +63,7 @@ class TPulseOutput : public TAudioOutput {
   std::size_t primed_ = 0;     // samples of the primer already written
   bool sourceEnded_ = false;
   bool corked_ = false;
-  bool drained_ = false;
   bool disconnecting_ = false;
   pa_operation* drain_ = nullptr;
-  pa_time_event* endTimer_ = nullptr;
+  pa_defer_event* feedLater_ = nullptr;
 };

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr double kToleranceMs = 10;
+// The test server's null sink starts a stream only at the edge of its next 10 ms block, and
+// notices the end of one a block late: a gap can only be measured to within that block.
+constexpr double kSinkBlockMs = 10;
 
 TEST_F(PlayerE2ETest, NextModePlaysTheFolderInOrderWithTheGapAndWrapsRound) {
   struct TFile {
@@ -35,7 +38,8 @@ TEST_F(PlayerE2ETest, NextModePlaysTheFolderInOrderWithTheGapAndWrapsRound) {
                 file.Hertz * 0.01);
     EXPECT_NEAR(heard.Ms(span.Frames()), double(kLengthMs), kToleranceMs);
     if (i > 0) {
-      EXPECT_NEAR(heard.Ms(span.begin - heard.spans[i - 1].end), kGapMs, kToleranceMs);
+      EXPECT_NEAR(heard.Ms(span.begin - heard.spans[i - 1].end), kGapMs,
+                  kToleranceMs + kSinkBlockMs);
     }
   }
 }

@@ -3,6 +3,6 @@ velmora_add_test(media_player_tests
           synthetic_sources.cpp synthetic_sources.h
   LIBS platform_media PkgConfig::SNDFILE)
 
-velmora_add_test(media_pulse_tests
+velmora_add_test(media_pulse_tests SERIAL
   SOURCES pulse_player_test.cpp synthetic_sources.cpp synthetic_sources.h
   LIBS platform_media test_pulse)

@@ -192,9 +192,11 @@ void TPulseOutput::OnWritable(pa_stream*, size_t bytes, void* self) {
 void TPulseOutput::Feed(size_t bytes) {
   if (!source_) return;  // the play has ended
   const std::size_t frameBytes = FrameBytes();
-  // One block per turn: the rest of the request is decoded once this block is on its way.
-  const bool more = bytes > Bytes(kBlockMs);
-  bytes = std::min<size_t>(bytes, Bytes(kBlockMs));
+  // The first block goes out alone: the rest of the first request is decoded once the sound
+  // has started.
+  const std::size_t primerBytes = (primer_.size() - primed_) * sizeof(float);
+  const bool more = primerBytes > 0 && bytes > primerBytes;
+  if (more) bytes = primerBytes;
   while (!sourceEnded_ && bytes >= frameBytes) {
     void* data = nullptr;
     size_t size = bytes;

@@ -18,7 +18,7 @@ class TPulseOutput : public TAudioOutput {
   static constexpr int kBufferMs = 220;
   static constexpr int kRefillMs = 100;
   static constexpr int kStartMs = 10;
-  // Decoded per turn of the main loop, so the first block goes out before the rest is made.
+  // Decoded before the play starts; it goes out before the rest of the first request is made.
   static constexpr int kBlockMs = 40;
 
   TPulseOutput() = default;

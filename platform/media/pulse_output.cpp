@@ -1,5 +1,7 @@
 #include "platform/media/pulse_output.h"
 
+#include <pulse/rtclock.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -155,7 +157,9 @@ void TPulseOutput::Disconnect() {
   primer_.clear();
   if (!stream_) return;
   Cancel(drain_);
+  Cancel(timing_);
   CancelFeedLater();
+  if (leaveTimer_) LoopApi()->time_free(std::exchange(leaveTimer_, nullptr));
   Detach();
   // A stream still being created cannot be disconnected yet; left alone it would stay on.
   WaitWhileCreating();
@@ -273,10 +277,37 @@ void TPulseOutput::Finish(TAudioEnd end, const QString& message) {
   TEndHandler onEnd = std::exchange(onEnd_, nullptr);
   source_ = nullptr;
   if (end == TAudioEnd::Heard) {
-    // Played out: the stream leaves the server now, so the next play or Close need not wait.
     Detach();
-    pa_stream_disconnect(stream_);
-    disconnecting_ = true;
+    LeaveAfterDeviceDelay();
   }
   if (onEnd) onEnd(end, message);
+}
+
+// Played out, the stream leaves the server by itself, so the next play or Close need not wait;
+// but not before the device has played its last frames, which leaving would take back out.
+void TPulseOutput::LeaveAfterDeviceDelay() {
+  timing_ = pa_stream_update_timing_info(stream_, OnDeviceDelayKnown, this);
+  if (!timing_) Leave();
+}
+
+void TPulseOutput::OnDeviceDelayKnown(pa_stream* stream, int success, void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  pa_operation_unref(std::exchange(output->timing_, nullptr));
+  const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+  const pa_usec_t delay = timing ? timing->sink_usec : 0;
+  output->leaveTimer_ =
+      pa_context_rttime_new(Connection().Context(), pa_rtclock_now() + delay, OnLeave, output);
+}
+
+void TPulseOutput::OnLeave(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
+                           void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  api->time_free(timer);
+  output->leaveTimer_ = nullptr;
+  output->Leave();
+}
+
+void TPulseOutput::Leave() {
+  pa_stream_disconnect(stream_);
+  disconnecting_ = true;
 }

@@ -38,12 +38,17 @@ class TPulseOutput : public TAudioOutput {
   static void OnWritable(pa_stream* stream, size_t bytes, void* self);
   static void OnDrained(pa_stream* stream, int success, void* self);
   static void OnFeedMore(pa_mainloop_api* api, pa_defer_event* event, void* self);
+  static void OnDeviceDelayKnown(pa_stream* stream, int success, void* self);
+  static void OnLeave(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
+                      void* self);
   void Feed(size_t bytes);
   void FeedLater();
   void DrainAtTheEnd();
   void CancelFeedLater();
   std::int64_t ReadFrames(float* interleaved, std::int64_t frames);
   void Finish(TAudioEnd end, const QString& message);
+  void LeaveAfterDeviceDelay();
+  void Leave();
   void Detach();
 
   // With the lock held, off the main loop's thread.
@@ -66,4 +71,6 @@ class TPulseOutput : public TAudioOutput {
   bool disconnecting_ = false;
   pa_operation* drain_ = nullptr;
   pa_defer_event* feedLater_ = nullptr;
+  pa_operation* timing_ = nullptr;
+  pa_time_event* leaveTimer_ = nullptr;
 };

@@ -29,9 +29,7 @@ class CommandsTest : public VelmoraFixture {
                        {QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")},
                        1000);
     WriteSettings(QStringLiteral("Mode=2\nDir=%1\n%2").arg(music_, extraSettings));
-    TVelmora& form = Start();
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TVelmora& form = StartShown();
     return form;
   }
 

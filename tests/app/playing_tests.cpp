@@ -1,5 +1,4 @@
 #include <QFile>
-#include <QListWidgetItem>
 #include <QTest>
 
 #include "platform/banner/shadow_label.h"
@@ -8,15 +7,11 @@
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
+#include "tests/support/list_input.h"
 #include "tests/support/recorded_errors.h"
 #include "tests/support/tone_writer.h"
 
 namespace {
-
-void ClickEntry(TFileListBox& list, int row) {
-  const QRect place = list.visualItemRect(list.item(row));
-  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center());
-}
 
 class PlayingTest : public VelmoraFixture {
  protected:
@@ -25,9 +20,7 @@ class PlayingTest : public VelmoraFixture {
     music_ = MakeTones(QStringLiteral("music"),
                        {QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")});
     WriteSettings(QStringLiteral("Mode=3\nMin=0\nDir=%1\n%2").arg(music_, extraSettings));
-    TVelmora& form = Start();
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TVelmora& form = StartShown();
     return form;
   }
 
@@ -39,7 +32,7 @@ TEST_F(PlayingTest, ClickingAnEntryPlaysThatFileAndShowsItsPosition) {
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
   EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 0 / 0 "));
 
-  ClickEntry(*form.FileListBox1, 1);
+  ClickRow(*form.FileListBox1, 1);
   EXPECT_EQ(form.MediaPlayer1->FileName(), music_ + QStringLiteral("/b.wav"));
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
   EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 3 "));
@@ -47,7 +40,7 @@ TEST_F(PlayingTest, ClickingAnEntryPlaysThatFileAndShowsItsPosition) {
   EXPECT_TRUE(sink_.Output()->Playing());
 
   // Another entry cuts the first short at once: no gap is started.
-  ClickEntry(*form.FileListBox1, 2);
+  ClickRow(*form.FileListBox1, 2);
   EXPECT_EQ(form.MediaPlayer1->FileName(), music_ + QStringLiteral("/c.wav"));
   EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 3 / 3 "));
   Application->ProcessMessages();
@@ -58,7 +51,7 @@ TEST_F(PlayingTest, ClickingAnEntryPlaysThatFileAndShowsItsPosition) {
 
 TEST_F(PlayingTest, TheEndOfAFileStartsTheGap) {
   TVelmora& form = StartOnTones();
-  ClickEntry(*form.FileListBox1, 0);
+  ClickRow(*form.FileListBox1, 0);
   EXPECT_FALSE(form.Timer1->Enabled());
   PlayToEnd();
   EXPECT_EQ(form.MediaPlayer1->NotifyValue(), nvSuccessful);
@@ -67,25 +60,25 @@ TEST_F(PlayingTest, TheEndOfAFileStartsTheGap) {
 
 TEST_F(PlayingTest, ClickingTheEntryLastReportedAgainStartsNothing) {
   TVelmora& form = StartOnTones();
-  ClickEntry(*form.FileListBox1, 0);
+  ClickRow(*form.FileListBox1, 0);
   form.FileListBox1->SetItemIndex(1);  // the program moves on by itself
   const int opened = sink_.CreatedCount();
-  ClickEntry(*form.FileListBox1, 0);
+  ClickRow(*form.FileListBox1, 0);
   EXPECT_EQ(sink_.CreatedCount(), opened);
-  ClickEntry(*form.FileListBox1, 2);
+  ClickRow(*form.FileListBox1, 2);
   EXPECT_EQ(sink_.CreatedCount(), opened + 1);
 }
 
 TEST_F(PlayingTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
   TVelmora& form = StartOnTones();
-  ClickEntry(*form.FileListBox1, 0);
+  ClickRow(*form.FileListBox1, 0);
   const QString caption = form.Lab1->Caption();
   QFile broken(music_ + QStringLiteral("/b.wav"));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
   broken.write("this is no sound");
   broken.close();
 
-  ClickEntry(*form.FileListBox1, 1);
+  ClickRow(*form.FileListBox1, 1);
   const QStringList errors = RecordedErrors::Take();
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(QStringLiteral("b.wav"))) << errors[0].toStdString();
@@ -98,7 +91,7 @@ TEST_F(PlayingTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
 TEST_F(PlayingTest, NoSoundOutputIsReportedClearly) {
   TVelmora& form = StartOnTones();
   sink_.SetUnreachable(QStringLiteral("connection refused"));
-  ClickEntry(*form.FileListBox1, 0);
+  ClickRow(*form.FileListBox1, 0);
   EXPECT_EQ(RecordedErrors::Take(),
             QStringList{QStringLiteral("No sound output is reachable: connection refused.")});
   EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 0 / 0 "));
@@ -109,7 +102,7 @@ TEST_F(PlayingTest, AnEmptyFileThatOpensMovesOnAfterTheGap) {
   TTone silence;
   silence.LengthMs = 0;
   WriteTone(music_ + QStringLiteral("/b.wav"), silence);
-  ClickEntry(*form.FileListBox1, 1);
+  ClickRow(*form.FileListBox1, 1);
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
   EXPECT_TRUE(WaitFor([&] { return form.Timer1->Enabled(); }));
 }

@@ -29,16 +29,7 @@ class SequenceTest : public VelmoraFixture {
 
   // The name of the file playing now ("" when nothing is open).
   QString Playing() const {
-    if (form_->MediaPlayer1->Mode() == mpNotReady) return {};
-    return form_->MediaPlayer1->FileName().section(u'/', -1);
-  }
-
-  // The file ends, the gap passes, the next file starts.
-  QString NextAfterGap() {
-    PlayToEnd();
-    EXPECT_TRUE(form_->Timer1->Enabled());
-    form_->Timer1Timer();
-    return Playing();
+    return form_->MediaPlayer1->Mode() == mpNotReady ? QString() : PlayerFileName();
   }
 
   QString music_;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTest>
 
+#include "platform/forms/timer.h"
+#include "platform/media/media_player.h"
 #include "tests/support/tone_writer.h"
 
 #include "tests/support/recorded_errors.h"
@@ -26,6 +28,13 @@ TVelmora& VelmoraFixture::Start(const QString& workingDir) {
   QDir::setCurrent(workingDir.isEmpty() ? root_.path() : workingDir);
   form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")));
   return *form_;
+}
+
+TVelmora& VelmoraFixture::StartShown() {
+  TVelmora& form = Start();
+  form.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  return form;
 }
 
 QString VelmoraFixture::MakeFolder(const QString& name, const QStringList& files) {
@@ -56,4 +65,19 @@ bool VelmoraFixture::WaitFor(const std::function<bool()>& done) {
 void VelmoraFixture::PlayToEnd() {
   sink_.RunToEnd();
   Application->ProcessMessages();
+}
+
+void VelmoraFixture::Tick() {
+  Application->Dispatch([this] { form_->Timer1Timer(); });
+}
+
+QString VelmoraFixture::NextAfterGap() {
+  PlayToEnd();
+  EXPECT_TRUE(form_->Timer1->Enabled());
+  Tick();
+  return PlayerFileName();
+}
+
+QString VelmoraFixture::PlayerFileName() const {
+  return form_->MediaPlayer1->FileName().section(u'/', -1);
 }

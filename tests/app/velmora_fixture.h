@@ -23,6 +23,8 @@ class VelmoraFixture : public ::testing::Test {
   void WriteSettings(const QString& optionLines);
   // Starts the window; the working directory is `workingDir` (the fixture's folder by default).
   TVelmora& Start(const QString& workingDir = QString());
+  // Starts the window and shows it on the screen.
+  TVelmora& StartShown();
   // A folder below the fixture's folder holding empty files of these names.
   QString MakeFolder(const QString& name, const QStringList& files);
   // A folder of short WAV tones of these names, each `lengthMs` long.
@@ -31,6 +33,12 @@ class VelmoraFixture : public ::testing::Test {
   static bool WaitFor(const std::function<bool()>& done);
   // Plays the open file to its end on the test output and lets its notice arrive.
   void PlayToEnd();
+  // The gap's tick, as the timer delivers it.
+  void Tick();
+  // Plays the open file out and lets the gap pass; the name of the file that follows.
+  QString NextAfterGap();
+  // The name of the file the player was last given.
+  QString PlayerFileName() const;
   QString Path(const QString& relative) const { return root_.filePath(relative); }
 
   TTestAudioSink sink_;  // outlives the window's player

@@ -14,7 +14,7 @@
 #include "platform/filectrl/list_look.h"
 #include "platform/native_path.h"
 #include "tests/filectrl/folder_fixture.h"
-#include "tests/filectrl/list_input.h"
+#include "tests/support/list_input.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recorded_errors.h"
 

@@ -7,8 +7,8 @@
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
-#include "tests/filectrl/list_input.h"
 #include "tests/robust/damaged_files.h"
+#include "tests/support/list_input.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {
@@ -16,10 +16,8 @@ namespace {
 const QString kEveryType =
     QStringLiteral("Ext=*.wav;*.aiff;*.au;*.flac;*.ogg;*.opus;*.mp3;*.mid;*.rmi");
 
-class DamagedWindowTest : public VelmoraFixture, public testing::WithParamInterface<TDamagedFile> {
- protected:
-  QString PlayingName() const { return form_->MediaPlayer1->FileName().section(u'/', -1); }
-};
+class DamagedWindowTest : public VelmoraFixture,
+                          public testing::WithParamInterface<TDamagedFile> {};
 
 TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
   const TDamagedFile& damaged = GetParam();
@@ -33,7 +31,7 @@ TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_EQ(form.FileListBox1->Count(), 3);
   ClickRow(*form.FileListBox1, 0);
-  ASSERT_EQ(PlayingName(), QStringLiteral("a.wav"));
+  ASSERT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
 
   PlayToEnd();
   ASSERT_TRUE(form.Timer1->Enabled());
@@ -45,12 +43,12 @@ TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
     EXPECT_FALSE(form.Timer1->Enabled());  // the sequence stops until the user acts
     EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
     ClickRow(*form.FileListBox1, 2);
-    EXPECT_EQ(PlayingName(), QStringLiteral("zz.wav"));
+    EXPECT_EQ(PlayerFileName(), QStringLiteral("zz.wav"));
     EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
     return;
   }
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
-  EXPECT_EQ(PlayingName(), damaged.FileName);
+  EXPECT_EQ(PlayerFileName(), damaged.FileName);
   EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 3 "));
   TTestAudioOutput* output = sink_.Output();
   ASSERT_NE(output, nullptr);
@@ -60,7 +58,7 @@ TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
   EXPECT_LE(heardMs, damaged.HeardAtMostMs);
   ASSERT_TRUE(form.Timer1->Enabled());  // played to its end: the gap follows
   Application->Dispatch([&form] { form.Timer1Timer(); });
-  EXPECT_EQ(PlayingName(), QStringLiteral("zz.wav"));
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("zz.wav"));
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
 }
 

@@ -14,7 +14,7 @@
 #include "platform/native_path.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/filectrl/folder_fixture.h"
-#include "tests/filectrl/list_input.h"
+#include "tests/support/list_input.h"
 #include "tests/support/recorded_errors.h"
 #include "tests/support/tone_writer.h"
 
@@ -32,25 +32,8 @@ class FolderEntriesTest : public VelmoraFixture {
   // A shown window on `folder` in Next mode; start-up plays its first file.
   TVelmora& StartOn(const QString& folder) {
     WriteSettings(QStringLiteral("Mode=2\nMin=0\nDir=%1").arg(folder));
-    TVelmora& form = Start();
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TVelmora& form = StartShown();
     return form;
-  }
-
-  QString PlayingName() const { return form_->MediaPlayer1->FileName().section(u'/', -1); }
-
-  // The gap's tick, as the timer delivers it.
-  void Tick() {
-    Application->Dispatch([this] { form_->Timer1Timer(); });
-  }
-
-  // Plays the open file out and lets the gap pass; the name of the file that follows.
-  QString NextAfterGap() {
-    PlayToEnd();
-    EXPECT_TRUE(form_->Timer1->Enabled());
-    Tick();
-    return PlayingName();
   }
 
   static inline TTone tone_ = [] {
@@ -75,7 +58,7 @@ TEST_F(FolderEntriesTest, EntriesThatAreNoPlainFilesAreNeverListedNorPlayed) {
       ShownTexts(*form.FileListBox1),
       QStringList({QStringLiteral("a.wav"), QStringLiteral("g.wav"), QStringLiteral("h.wav")}));
   EXPECT_EQ(form.LastIndex, 2);
-  EXPECT_EQ(PlayingName(), QStringLiteral("a.wav"));
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
   EXPECT_EQ(NextAfterGap(), QStringLiteral("a.wav"));  // from start-up's cleared selection
   EXPECT_EQ(NextAfterGap(), QStringLiteral("g.wav"));
   EXPECT_EQ(NextAfterGap(), QStringLiteral("h.wav"));
@@ -98,7 +81,7 @@ TEST_F(FolderEntriesTest, AFileTurnedIntoAFifoWhileShownIsReportedWithoutBlockin
   EXPECT_EQ(RecordedErrors::Take(), QStringList{QStringLiteral("\"b.wav\" is not a file.")});
   EXPECT_FALSE(form.Timer1->Enabled());
   ClickRow(*form.FileListBox1, 2);
-  EXPECT_EQ(PlayingName(), QStringLiteral("c.wav"));
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("c.wav"));
 }
 
 // While it lives the process acts with the rights of an ordinary user, even when the tests
@@ -149,7 +132,7 @@ TEST_F(FolderEntriesTest, AFileWithoutReadPermissionIsReportedAndTheNextChoicePl
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
   EXPECT_FALSE(form.Timer1->Enabled());
   ClickRow(*form.FileListBox1, 2);
-  EXPECT_EQ(PlayingName(), QStringLiteral("z.wav"));
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("z.wav"));
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
 }
 
@@ -218,7 +201,7 @@ TEST_F(FolderEntriesTest, AFolderNestedBeyondTheLongestPathIsReportedAndTheWindo
   EXPECT_EQ(RecordedErrors::Take(), QStringList{QStringLiteral("Invalid filename.")});
   EXPECT_EQ(form.FileListBox1->Directory(), folder_.Path());
   ClickRow(*form.FileListBox1, 0);
-  EXPECT_EQ(PlayingName(), QStringLiteral("a.wav"));
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
   RemoveTree(folder_.Path() + QStringLiteral("/deep"));
 }
 

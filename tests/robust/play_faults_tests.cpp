@@ -12,7 +12,7 @@
 #include "platform/native_path.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/filectrl/folder_fixture.h"
-#include "tests/filectrl/list_input.h"
+#include "tests/support/list_input.h"
 #include "tests/support/mp3_writer.h"
 #include "tests/support/recorded_errors.h"
 #include "tests/support/tone_writer.h"
@@ -38,18 +38,12 @@ class PlayFaultsTest : public VelmoraFixture {
       }
     }
     WriteSettings(QStringLiteral("Mode=2\nMin=0\nExt=*.%1\nDir=%2").arg(extension, folder));
-    TVelmora& form = Start();
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TVelmora& form = StartShown();
     ClickRow(*form.FileListBox1, 0);
-    EXPECT_EQ(PlayingName(), QStringLiteral("a.") + extension);
+    EXPECT_EQ(PlayerFileName(), QStringLiteral("a.") + extension);
     return form;
   }
 
-  QString PlayingName() const { return form_->MediaPlayer1->FileName().section(u'/', -1); }
-  void Tick() {
-    Application->Dispatch([this] { form_->Timer1Timer(); });
-  }
   std::int64_t HeardMs() const {
     return sink_.Output()->HeardFrames() * 1000 / sink_.Output()->Format().SampleRate;
   }
@@ -66,7 +60,7 @@ class PlayFaultsTest : public VelmoraFixture {
     const QString other = MakeTones(QStringLiteral("other"), {QStringLiteral("x.wav")});
     Application->Dispatch([this, &other] { form_->FileListBox1->ApplyFilePath(other); });
     EXPECT_EQ(RecordedErrors::Take(), QStringList());
-    EXPECT_EQ(PlayingName(), QStringLiteral("x.wav"));
+    EXPECT_EQ(PlayerFileName(), QStringLiteral("x.wav"));
     EXPECT_EQ(form_->MediaPlayer1->Mode(), mpPlaying);
   }
 };
@@ -79,7 +73,7 @@ TEST_F(PlayFaultsTest, AFileDeletedWhileItPlaysPlaysToItsEndAndTheNextFollows) {
   EXPECT_EQ(HeardMs(), kToneMs);
   ASSERT_TRUE(form_->Timer1->Enabled());
   Tick();
-  EXPECT_EQ(PlayingName(), QStringLiteral("b.wav"));
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
 }
 
@@ -97,7 +91,7 @@ TEST_P(CutWhilePlayingTest, EndsWhereTheFileNowEndsAndTheNextFollows) {
   EXPECT_LT(HeardMs(), kToneMs);
   ASSERT_TRUE(form_->Timer1->Enabled());  // an end like any other: the gap follows
   Tick();
-  EXPECT_EQ(PlayingName(), QStringLiteral("b.") + extension);
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("b.") + extension);
   EXPECT_EQ(form_->MediaPlayer1->Mode(), mpPlaying);
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
 }

@@ -11,7 +11,7 @@
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
-#include "tests/filectrl/list_input.h"
+#include "tests/support/list_input.h"
 #include "tests/support/pulse_daemon.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recorded_errors.h"

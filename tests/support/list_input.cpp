@@ -1,4 +1,4 @@
-#include "tests/filectrl/list_input.h"
+#include "tests/support/list_input.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -79,6 +79,10 @@ void TTestAudioOutput::RunToEnd() {
   while (Playing()) Advance(kBufferMs);
 }
 
+bool TTestAudioOutput::Reachable() {
+  return sink_.Unreachable().isEmpty();
+}
+
 void TTestAudioOutput::Fail(const QString& message) {
   broken_ = true;
   buffer_.clear();

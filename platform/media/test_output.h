@@ -29,6 +29,7 @@ class TTestAudioOutput : public TAudioOutput {
   void Pause() override;
   void Resume() override;
   void Stop() override;
+  bool Reachable() override;
 
   // The clock: `milliseconds` of frames are heard (nothing while paused or stopped).
   void Advance(std::int64_t milliseconds);

@@ -44,8 +44,10 @@ class MediaKeysTest : public VelmoraFixture {
   QVariantMap Metadata() const { return client_->Property(kPlayer, "Metadata").toMap(); }
   QString Title() const { return Metadata().value("xesam:title").toString(); }
   QString Playing() const { return form_->MediaPlayer1->FileName().section(u'/', -1); }
+  // The call is answered first; what it asked for runs next from the message loop.
   void Call(const char* method) const {
     EXPECT_EQ(client_->Call(kPlayer, QString::fromLatin1(method)), QString()) << method;
+    Application->ProcessMessages();
   }
   // The status announced by the newest PropertiesChanged, once `count` have come.
   QString AnnouncedStatus(qsizetype count) const {
@@ -114,27 +116,25 @@ TEST_F(MediaKeysTest, PlayOnlyResumesAndPauseOnlyPauses) {
 
 TEST_F(MediaKeysTest, NextPlaysTheNextFileByTheMode) {
   TVelmora& form = StartWithKeys();
-  // Start-up leaves no selection, so the first step is to the first entry, as a gap's end.
+  // Next goes on from the file that plays, as the end of a gap does.
   Call("Next");
-  ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
-  const QVariant firstId = Metadata().value("mpris:trackid");
-  Call("Next");
-  EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
+  ASSERT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_EQ(Title(), QStringLiteral("b.wav"));
-  EXPECT_NE(Metadata().value("mpris:trackid"), firstId);
   ASSERT_TRUE(client_->WaitForChanges(1));
   EXPECT_EQ(client_->Changes()[0].value("Metadata").toMap().value("xesam:title"),
             QStringLiteral("b.wav"));
+  const QVariant firstId = Metadata().value("mpris:trackid");
+  Call("Next");
+  EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
+  EXPECT_NE(Metadata().value("mpris:trackid"), firstId);
   // In the gap after a file, next starts the following one at once and the gap ends.
   PlayToEnd();
   ASSERT_TRUE(form.Timer1->Enabled());
-  EXPECT_EQ(AnnouncedStatus(2), QStringLiteral("Stopped"));
-  Call("Next");
-  EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
-  EXPECT_FALSE(form.Timer1->Enabled());
-  EXPECT_EQ(AnnouncedStatus(3), QStringLiteral("Playing"));
+  EXPECT_EQ(AnnouncedStatus(3), QStringLiteral("Stopped"));
   Call("Next");
   EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // and round
+  EXPECT_FALSE(form.Timer1->Enabled());
+  EXPECT_EQ(AnnouncedStatus(4), QStringLiteral("Playing"));
 }
 
 TEST_F(MediaKeysTest, TheWindowsOwnStartsPausesAndEndsAreAnnounced) {
@@ -161,7 +161,6 @@ TEST_F(MediaKeysTest, TheWindowsOwnStartsPausesAndEndsAreAnnounced) {
 TEST_F(MediaKeysTest, AFileThatCannotOpenIsReportedAndNothingIsShownPlaying) {
   QFile(music_ + QStringLiteral("/b.wav")).open(QIODevice::WriteOnly | QIODevice::Truncate);
   StartWithKeys();
-  Call("Next");
   ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
   Call("Next");
   EXPECT_EQ(RecordedErrors::Take().size(), 1);
@@ -199,7 +198,7 @@ TEST_F(MediaKeysTest, WithoutABusThePlayerGoesOnAsBefore) {
   form.Image1->OnClick();
   PlayToEnd();
   form.Timer1->OnTimer();
-  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // from no selection, the first entry
+  EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_EQ(keys->Service().Status(), TPlaybackStatus::Playing);
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
   QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));

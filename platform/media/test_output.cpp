@@ -30,6 +30,7 @@ TTestAudioOutput::~TTestAudioOutput() {
 void TTestAudioOutput::Open(const TMediaSource::TFormat& format) {
   if (!sink_.Unreachable().isEmpty()) throw NoSoundOutput(sink_.Unreachable());
   format_ = format;
+  ++sink_.openedCount_;
 }
 
 bool TTestAudioOutput::Start(TMediaSource& source, TEndHandler onEnd) {
@@ -145,7 +146,6 @@ void TTestAudioSink::RunToEnd() {
 
 void TTestAudioSink::Register(TTestAudioOutput* output) {
   outputs_.push_back(output);
-  ++createdCount_;
 }
 
 void TTestAudioSink::Unregister(TTestAudioOutput* output) {

@@ -74,9 +74,9 @@ TEST_F(SequenceTest, ANewFolderStartsNextAtItsFirstFileEvenWhenItHoldsThePlaying
 TEST_F(SequenceTest, TheGapIsTheTimerItselfAsAOneShot) {
   TVelmora& form = StartPlaying(2, QStringLiteral("Pause=1"));
   form.Timer1->SetInterval(20);
-  const int opened = sink_.CreatedCount();
+  const int opened = sink_.OpenedCount();
   PlayToEnd();
-  ASSERT_TRUE(WaitFor([&] { return sink_.CreatedCount() > opened; }));
+  ASSERT_TRUE(WaitFor([&] { return sink_.OpenedCount() > opened; }));
   EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_FALSE(form.Timer1->Enabled());
 }

@@ -89,7 +89,7 @@ TEST_F(MediaKeysTest, PlayPauseTogglesAsThePausePictureDoes) {
   EXPECT_EQ(form.Image1->Hint(), QStringLiteral("PAUSE"));
   EXPECT_EQ(AnnouncedStatus(2), QStringLiteral("Playing"));
   EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // resumed, not restarted
-  EXPECT_EQ(sink_.CreatedCount(), 1);
+  EXPECT_EQ(sink_.OpenedCount(), 1);
 }
 
 TEST_F(MediaKeysTest, PlayOnlyResumesAndPauseOnlyPauses) {
@@ -166,6 +166,26 @@ TEST_F(MediaKeysTest, AFileThatCannotOpenIsReportedAndNothingIsShownPlaying) {
   EXPECT_EQ(RecordedErrors::Take().size(), 1);
   EXPECT_EQ(Status(), QStringLiteral("Stopped"));
   EXPECT_TRUE(Metadata().isEmpty());
+}
+
+// A real error report is a modal box that runs the message loop until it is closed: the
+// desktop's call must have had its answer by then, not wait on the box.
+TEST_F(MediaKeysTest, ACallIsAnsweredBeforeItsWorkCanOpenAnErrorBox) {
+  QFile(music_ + QStringLiteral("/b.wav")).open(QIODevice::WriteOnly | QIODevice::Truncate);
+  StartWithKeys();
+  std::optional<QDBusPendingCall> next;
+  int shown = 0;
+  bool answeredFirst = false;
+  Application->SetErrorReport([&](const QString&, const QString&) {
+    ++shown;
+    answeredFirst = QTest::qWaitFor([&] { return next && next->isFinished(); }, 1000);
+  });
+  next = client_->Send(kPlayer, QStringLiteral("Next"));
+  const bool reported = QTest::qWaitFor([&] { return shown > 0; }, 2000);
+  RecordedErrors::Install(*Application);
+  ASSERT_TRUE(reported);
+  EXPECT_TRUE(answeredFirst);
+  EXPECT_FALSE(next->isError()) << next->error().name().toStdString();
 }
 
 TEST_F(MediaKeysTest, QuitEndsTheMessageLoopAsTheExitButtonDoes) {

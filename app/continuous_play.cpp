@@ -46,9 +46,10 @@ void TVelmora::PlayInSequence() {
   } catch (const ENoSoundOutput& error) {
     ReportOutputLost(error);
   } catch (const EMCIDeviceError& error) {
-    Application->ShowException(error);
+    // The gap starts before the report: a box holds this handler until it is closed.
     failedFiles_.insert(MediaPlayer1->FileName());
     if (!RoundFailed()) Timer1->SetEnabled(true);
+    Application->ShowException(error);
   }
 }
 

@@ -130,6 +130,7 @@ TEST_F(PlayOnTest, ErrorsWhileAReportIsOpenDoNotStackAnotherOnIt) {
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; }, 1000));
   EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));  // round again past both
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());       // c failed under the open box
 }
 
 TEST_F(PlayOnTest, NoSoundOutputAtStartUpIsReportedOnceAndTheFolderPlaysWhenOneComes) {

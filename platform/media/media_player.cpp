@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/media/audio_output.h"
+#include "platform/media/decoder.h"
 #include "platform/media/media_source.h"
 
 namespace {
@@ -40,7 +41,8 @@ class TMediaPlayer::Impl {
 
   void Open(const QString& fileName) {
     Close();
-    auto source = OpenSource(fileName);
+    std::shared_ptr<TMediaSource> source = OpenSource(fileName);
+    std::vector<float> primer = ReadPrimer(*source);
     auto output = CreateAudioOutput();
     try {
       output->Open(source->Format());
@@ -50,6 +52,8 @@ class TMediaPlayer::Impl {
     }
     if (outputCheck_.isActive()) FindOutput();
     source_ = std::move(source);
+    primer_ = std::move(primer);
+    played_ = false;
     output_ = std::move(output);
     std::lock_guard lock(mutex_);
     mode_ = mpStopped;
@@ -59,6 +63,7 @@ class TMediaPlayer::Impl {
   void Close() {
     if (!IsOpen()) return;
     output_->Stop();
+    decoder_.reset();
     output_.reset();
     source_.reset();
     std::lock_guard lock(mutex_);
@@ -91,10 +96,16 @@ class TMediaPlayer::Impl {
       output_->Resume();
       return;
     }
-    // No play is running, so nothing else reads the source now.
-    if (rewind) source_->Rewind();
+    // The first play begins with what Open decoded; a play after the end, back at the start.
+    const auto from = rewind ? TDecoder::TFrom::Start
+                             : (played_ ? TDecoder::TFrom::Here : TDecoder::TFrom::Primer);
+    played_ = true;
+    decoder_.reset();
+    decoder_ = std::make_unique<TDecoder>(source_, turn_, from, std::move(primer_));
+    // Cleared when the decoder goes, which is always before the output.
+    decoder_->SetOnReady([output = output_.get()] { output->FramesReady(); });
     const bool started = output_->Start(
-        *source_, [this](TAudioEnd end, const QString& message) { OutputEnded(end, message); });
+        *decoder_, [this](TAudioEnd end, const QString& message) { OutputEnded(end, message); });
     if (!started) {
       // A play that cannot start raises nothing: the medium stays stopped, no notice comes.
       std::lock_guard lock(mutex_);
@@ -184,8 +195,13 @@ class TMediaPlayer::Impl {
   }
 
   TMediaPlayer& owner_;
-  std::unique_ptr<TMediaSource> source_;
+  std::shared_ptr<TMediaSource> source_;
+  std::vector<float> primer_;  // the first block, decoded by Open
+  bool played_ = false;        // the primer went to a play
+  // Two decoders of one source take turns: one that was stopped may still finish a read.
+  const std::shared_ptr<std::mutex> turn_ = std::make_shared<std::mutex>();
   std::unique_ptr<TAudioOutput> output_;
+  std::unique_ptr<TDecoder> decoder_;  // goes before the output it calls
   TMPNotifyValues notifyValue_ = nvSuccessful;
 
   mutable std::mutex mutex_;

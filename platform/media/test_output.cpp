@@ -1,5 +1,7 @@
 #include "platform/media/test_output.h"
 
+#include "platform/media/decoder.h"
+
 #include <algorithm>
 #include <bit>
 #include <utility>
@@ -33,10 +35,10 @@ void TTestAudioOutput::Open(const TMediaSource::TFormat& format) {
   ++sink_.openedCount_;
 }
 
-bool TTestAudioOutput::Start(TMediaSource& source, TEndHandler onEnd) {
+bool TTestAudioOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
   if (broken_) return false;
   ++startCount_;
-  source_ = &source;
+  decoder_ = &decoder;
   onEnd_ = std::move(onEnd);
   paused_ = false;
   sourceEnded_ = false;
@@ -56,7 +58,7 @@ void TTestAudioOutput::Resume() {
 }
 
 void TTestAudioOutput::Stop() {
-  source_ = nullptr;
+  decoder_ = nullptr;
   onEnd_ = nullptr;
   paused_ = false;
   buffer_.clear();
@@ -101,7 +103,7 @@ void TTestAudioOutput::Fill() {
     const std::int64_t wanted = capacity - BufferedFrames();
     const std::size_t at = buffer_.size();
     buffer_.resize(at + static_cast<std::size_t>(wanted * format_.Channels));
-    const std::int64_t got = std::max<std::int64_t>(0, source_->Read(buffer_.data() + at, wanted));
+    const std::int64_t got = decoder_->TakeWaiting(buffer_.data() + at, wanted);
     buffer_.resize(at + static_cast<std::size_t>(got * format_.Channels));
     sourceEnded_ = got == 0;
   }
@@ -123,7 +125,7 @@ void TTestAudioOutput::EndIfDone() {
 void TTestAudioOutput::End(TAudioEnd end, const QString& message) {
   // The handler is taken first: a play reports its end once.
   TEndHandler onEnd = std::exchange(onEnd_, nullptr);
-  source_ = nullptr;
+  decoder_ = nullptr;
   paused_ = false;
   onEnd(end, message);
 }

@@ -12,7 +12,8 @@ class TTestAudioSink;
 // clock, so a ten-minute file "plays" in milliseconds and every heard frame can be checked.
 // Like a real output it keeps a small buffer ahead of what was heard (dropped by Stop), holds
 // still while paused and reports the end only once the last frame has been heard.
-// Everything runs on the caller's thread: the clock pulls the frames itself.
+// Everything runs on the caller's thread: the clock pulls the frames itself, and waits for the
+// decoder to have them, so a test never sees an underrun.
 class TTestAudioOutput : public TAudioOutput {
  public:
   static constexpr int kBufferMs = 40;
@@ -25,7 +26,8 @@ class TTestAudioOutput : public TAudioOutput {
   ~TTestAudioOutput() override;
 
   void Open(const TMediaSource::TFormat& format) override;
-  bool Start(TMediaSource& source, TEndHandler onEnd) override;
+  bool Start(TDecoder& decoder, TEndHandler onEnd) override;
+  void FramesReady() override {}  // the clock waits for the frames itself
   void Pause() override;
   void Resume() override;
   void Stop() override;
@@ -58,7 +60,7 @@ class TTestAudioOutput : public TAudioOutput {
 
   TTestAudioSink& sink_;
   TMediaSource::TFormat format_;
-  TMediaSource* source_ = nullptr;
+  TDecoder* decoder_ = nullptr;
   TEndHandler onEnd_;
   bool paused_ = false;
   bool sourceEnded_ = false;

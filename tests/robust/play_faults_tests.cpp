@@ -121,6 +121,7 @@ TEST_F(PlayFaultsTest, ADriveUnmountedWhileShownStopsTheSequenceAfterAReportOfEa
   const QByteArray usb = EncodeFileName(Path(QStringLiteral("usb")));
   const QByteArray rootOnly = "/dev/vda / ext4 rw 0 0\n";
   const TMountTableFixture table(rootOnly + "/dev/sdb1 " + usb + " vfat rw 0 0\n");
+  drives_ = table.Drives();
   TVelmora& form = StartPlaying(Path(QStringLiteral("usb/music")));
   table.Rewrite(rootOnly);
   ASSERT_TRUE(QDir(Path(QStringLiteral("usb/music"))).removeRecursively());

@@ -40,16 +40,16 @@ void PaintSilver(QWidget& control) {
 
 }  // namespace
 
-TVelmora::TVelmora(const QString& settingsPath)
+TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSource>& drives)
     : TForm(kClientWidth, kClientHeight), settingsPath_(settingsPath) {
-  CreateControls();
+  CreateControls(drives);
   WireEvents();
   Application->Dispatch([this] { FormCreate(); });
 }
 
 TVelmora::~TVelmora() = default;
 
-void TVelmora::CreateControls() {
+void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives) {
   setWindowTitle(QStringLiteral("\u2022\u00B7Velmora\u00B7\u2022"));
   setWindowIcon(QIcon(Pictures::Icon()));
   PaintSilver(*this);
@@ -83,12 +83,12 @@ void TVelmora::CreateControls() {
   ApplyFont(*FileListBox1, kListFont);
   PaintSilver(*FileListBox1);
 
-  DriveComboBox1 = new TDriveComboBox(this);
+  DriveComboBox1 = new TDriveComboBox(drives, this);
   Place(*DriveComboBox1, 2, 16, 106, 20);
   ApplyFont(*DriveComboBox1, kListFont);
   PaintSilver(*DriveComboBox1);
 
-  DirectoryListBox1 = new TDirectoryListBox(this);
+  DirectoryListBox1 = new TDirectoryListBox(drives, this);
   Place(*DirectoryListBox1, 2, 38, 106, 87);
   DirectoryListBox1->SetItemHeight(16);
   ApplyFont(*DirectoryListBox1, kListFont);

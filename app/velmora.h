@@ -4,7 +4,9 @@
 #include <QString>
 #include <QTime>
 #include <functional>
+#include <memory>
 
+#include "platform/filectrl/drive_source.h"
 #include "platform/forms/font_dialog.h"
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
@@ -26,8 +28,10 @@ class TVelmora : public TForm {
   Q_OBJECT
 
  public:
-  // Creates the controls, then runs FormCreate with the settings file at `settingsPath`.
-  explicit TVelmora(const QString& settingsPath);
+  // Creates the controls, then runs FormCreate with the settings file at `settingsPath`. The
+  // drive selector and the folder list read the drives from `drives`.
+  explicit TVelmora(const QString& settingsPath,
+                    const std::shared_ptr<TDriveSource>& drives = std::make_shared<TDriveSource>());
   ~TVelmora() override;
 
   // Controls, in the order the window creates them.
@@ -90,7 +94,7 @@ class TVelmora : public TForm {
   bool RoundFailed() const;
   void ReportOutputLost(const Exception& error);
   void PlayStarted();
-  void CreateControls();
+  void CreateControls(const std::shared_ptr<TDriveSource>& drives);
   void WireEvents();
   const QString settingsPath_;
   // The file the last play of this folder was given; Next steps on from it while nothing

@@ -6,7 +6,6 @@
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/folder_reader.h"
 #include "platform/filectrl/list_row_delegate.h"
-#include "platform/filectrl/mounted_drives.h"
 #include "platform/filectrl/path_text.h"
 #include "platform/native_path.h"
 
@@ -89,7 +88,6 @@ void TFileListBox::ApplyFolderPart(const QString& folder) {
     dirList_->SetDirectory(folder);
     return;
   }
-  if (!IsMounted(DriveOfPath(folder))) throw EInvalidPath::Drive();
   if (!IsFolder(folder)) throw EInvalidPath::Folder();
   SetDirectory(folder);
 }

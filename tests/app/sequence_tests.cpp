@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QSet>
 #include <QTest>
 #include <map>
@@ -7,11 +6,11 @@
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/drive_combo_box.h"
 #include "platform/filectrl/file_list_box.h"
-#include "platform/filectrl/mounted_drives.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
+#include "tests/filectrl/folder_fixture.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {
@@ -27,6 +26,14 @@ class SequenceTest : public VelmoraFixture {
     WriteSettings(
         QStringLiteral("Mode=%1\nMin=0\nDir=%2\n%3").arg(mode).arg(music_, extraSettings));
     return Start();
+  }
+
+  // Highlights the folder list's entry `name` and opens it with Return.
+  static void OpenByReturn(QListWidget& folders, const QString& name) {
+    for (int row = 0; row < folders.count(); ++row) {
+      if (folders.item(row)->text().trimmed() == name) folders.setCurrentRow(row);
+    }
+    QTest::keyClick(&folders, Qt::Key_Return);
   }
 
   // The name of the file playing now ("" when nothing is open).
@@ -237,37 +244,36 @@ TEST_F(SequenceTest, ATickInsideTheCountPlaysWithTheHalfFinishedCount) {
   EXPECT_FALSE(Playing().isEmpty());
 }
 
+// A hung network mount stalls every reading of the mount table: a folder opened or a drive
+// picked reads it once, with everything the window does for it.
 TEST_F(SequenceTest, OpeningAFolderByReturnPlaysIt) {
   const QString sub = MakeTones(QStringLiteral("music/sub"), {QStringLiteral("x.wav")});
+  const TMountTableFixture table("/dev/sda1 / ext4 rw 0 0\n");
+  drives_ = table.Drives();
   TVelmora& form = StartPlaying(2);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  // The parent folder's entry is the one above the first subfolder.
-  QListWidget& folders = *form.DirectoryListBox1;
-  for (int row = 0; row < folders.count(); ++row) {
-    if (folders.item(row)->text().trimmed() == QStringLiteral("sub")) folders.setCurrentRow(row);
-  }
-  QTest::keyClick(&folders, Qt::Key_Return);
+  const int reads = table.Reads();
+  OpenByReturn(*form.DirectoryListBox1, QStringLiteral("sub"));
   EXPECT_EQ(form.DirectoryListBox1->Directory(), sub);
   EXPECT_EQ(Playing(), QStringLiteral("x.wav"));
   EXPECT_EQ(form.LastIndex, 0);
+  EXPECT_EQ(table.Reads(), reads + 1);
 }
 
 TEST_F(SequenceTest, PickingADrivePlaysItsFolder) {
   const QString usb =
       MakeTones(QStringLiteral("usb"), {QStringLiteral("u1.wav"), QStringLiteral("u2.wav")});
-  QFile table(Path(QStringLiteral("mounts")));
-  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-  table.write(
-      QStringLiteral("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 %1 vfat rw 0 0\n").arg(usb).toUtf8());
-  table.close();
-  SetMountTableFile(table.fileName());
+  const TMountTableFixture table("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + usb.toUtf8() +
+                                 " vfat rw 0 0\n");
+  drives_ = table.Drives();
   TVelmora& form = StartPlaying(2);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  const int reads = table.Reads();
   QTest::keyClick(form.DriveComboBox1, Qt::Key_Down);
-  SetMountTableFile(QStringLiteral("/proc/self/mounts"));
+  EXPECT_EQ(table.Reads(), reads + 1);
   EXPECT_EQ(form.DriveComboBox1->Drive(), usb);
   EXPECT_EQ(form.DirectoryListBox1->Directory(), usb);
   EXPECT_EQ(Playing(), QStringLiteral("u1.wav"));

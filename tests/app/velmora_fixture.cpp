@@ -26,7 +26,7 @@ void VelmoraFixture::WriteSettings(const QString& optionLines) {
 
 TVelmora& VelmoraFixture::Start(const QString& workingDir) {
   QDir::setCurrent(workingDir.isEmpty() ? root_.path() : workingDir);
-  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")));
+  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_);
   return *form_;
 }
 

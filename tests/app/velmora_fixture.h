@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/velmora.h"
+#include "platform/filectrl/drive_source.h"
 #include "platform/media/test_output.h"
 #include "tests/support/qt_printers.h"
 
@@ -42,6 +43,9 @@ class VelmoraFixture : public ::testing::Test {
   QString Path(const QString& relative) const { return root_.filePath(relative); }
 
   TTestAudioSink sink_;  // outlives the window's player
+  // Where the window reads the drives: the system's mount table unless the test sets its own
+  // before Start.
+  std::shared_ptr<TDriveSource> drives_ = std::make_shared<TDriveSource>();
   std::unique_ptr<TVelmora> form_;
 
  private:

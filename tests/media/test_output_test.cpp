@@ -54,7 +54,8 @@ TEST_P(ClockTest, StepsOfOneMillisecondAddUpExactly) {
   EXPECT_EQ(playing.record.count, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ClockTest, testing::Values(8000, 11025, 22050, 44100, 48000));
+INSTANTIATE_TEST_SUITE_P(Rates, ClockTest, testing::Values(8000, 11025, 22050, 44100, 48000),
+                         testing::PrintToStringParamName());
 
 TEST(TestAudioOutput, StopDropsTheBufferAndReportsNothing) {
   TPlaying playing(44100, 2, 44100);

@@ -53,8 +53,8 @@ class PlayFaultsTest : public VelmoraFixture {
   void ExpectEachReportedThenAnotherFolderPlays() {
     PlayToEnd();
     QStringList expected;
-    for (const QString& name : {QStringLiteral("b.wav"), QStringLiteral("c.wav"),
-                                QStringLiteral("a.wav")}) {
+    for (const QString& name :
+         {QStringLiteral("b.wav"), QStringLiteral("c.wav"), QStringLiteral("a.wav")}) {
       ASSERT_TRUE(form_->Timer1->Enabled()) << "before " << name.toStdString();
       Tick();
       expected << QStringLiteral("Cannot open \"%1\": No such file or directory.").arg(name);
@@ -101,7 +101,8 @@ TEST_P(CutWhilePlayingTest, EndsWhereTheFileNowEndsAndTheNextFollows) {
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, CutWhilePlayingTest, testing::Values("wav", "flac", "mp3"));
+INSTANTIATE_TEST_SUITE_P(Types, CutWhilePlayingTest, testing::Values("wav", "flac", "mp3"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PlayFaultsTest, TheFolderShownRemovedStopsTheSequenceAfterAReportOfEachFile) {
   StartPlaying(Path(QStringLiteral("music")));
@@ -120,6 +121,7 @@ TEST_F(PlayFaultsTest, ADriveUnmountedWhileShownStopsTheSequenceAfterAReportOfEa
   const QByteArray usb = EncodeFileName(Path(QStringLiteral("usb")));
   const QByteArray rootOnly = "/dev/vda / ext4 rw 0 0\n";
   const TMountTableFixture table(rootOnly + "/dev/sdb1 " + usb + " vfat rw 0 0\n");
+  drives_ = table.Drives();
   TVelmora& form = StartPlaying(Path(QStringLiteral("usb/music")));
   table.Rewrite(rootOnly);
   ASSERT_TRUE(QDir(Path(QStringLiteral("usb/music"))).removeRecursively());

@@ -71,6 +71,8 @@ class TVelmora : public TForm {
   void Image1Click();
   void fPauseClick();
   void GIF1MouseMove();
+  // The banner's hint: the open file's length in minutes and seconds.
+  QString LengthHint() const;
   void fminClick();
   void fmaxClick();
   void fonts1Click();
@@ -81,5 +83,8 @@ class TVelmora : public TForm {
   void ShowPaused(bool paused);
   void CreateControls();
   void WireEvents();
+  // What screen readers are told of the controls that show no text of their own.
+  void NameControls();
+  void DescribeBanner();
   const QString settingsPath_;
 };

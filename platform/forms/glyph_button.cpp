@@ -12,6 +12,11 @@ void TGlyphButton::SetGlyph(const QPixmap& glyph) {
   update();
 }
 
+void TGlyphButton::SetHint(const QString& hint) {
+  setToolTip(hint);
+  setAccessibleName(hint);
+}
+
 void TGlyphButton::SetMargin(int margin) {
   margin_ = margin;
   update();
@@ -32,7 +37,7 @@ void TGlyphButton::paintEvent(QPaintEvent*) {
 }
 
 TSpeedButton::TSpeedButton(QWidget* parent) : TGlyphButton(parent) {
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
 }
 
 TBitBtn::TBitBtn(QWidget* parent) : TGlyphButton(parent) {

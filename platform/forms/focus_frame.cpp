@@ -5,8 +5,9 @@
 
 namespace {
 
-// Navy: the classic highlight colour, nine times as dark as the silver controls.
-const QColor kColour(0x00, 0x00, 0x80);
+// Pure blue: a contrast of 4.7 to 1 against the silver controls, where a focus indicator needs
+// at least 3 to 1.
+const QColor kColour(0x00, 0x00, 0xFF);
 
 }  // namespace
 

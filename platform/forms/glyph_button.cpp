@@ -14,7 +14,9 @@ void TGlyphButton::SetGlyph(const QPixmap& glyph) {
 
 void TGlyphButton::SetHint(const QString& hint) {
   setToolTip(hint);
+  // Set, not left to the tip, so that screen readers are told when it changes.
   setAccessibleName(hint);
+  setAccessibleDescription(hint);
 }
 
 void TGlyphButton::SetMargin(int margin) {

@@ -16,7 +16,9 @@ void TImage::SetPicture(const QPixmap& picture) {
 
 void TImage::SetHint(const QString& hint) {
   setToolTip(hint);
+  // Set, not left to the tip, so that screen readers are told when it changes.
   setAccessibleName(hint);
+  setAccessibleDescription(hint);
 }
 
 void TImage::Click() {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "app/velmora.h"
@@ -14,6 +16,17 @@ namespace {
 const QString kSection = QStringLiteral("Options");
 // The start folder when the settings name none or one that is gone.
 const QString kRootFolder = QStringLiteral("/");
+
+constexpr int kDefaultPauseSeconds = 3;
+// The longest gap the timer can count, in whole seconds.
+constexpr int kMaxPauseSeconds = std::numeric_limits<int>::max() / 1000;
+
+// The whole gap, however long; a negative one means nothing and falls back to the default.
+unsigned GapMilliseconds(int pauseSeconds) {
+  const int seconds =
+      pauseSeconds < 0 ? kDefaultPauseSeconds : std::min(pauseSeconds, kMaxPauseSeconds);
+  return static_cast<unsigned>(seconds) * 1000u;
+}
 
 }  // namespace
 
@@ -31,18 +44,20 @@ void TVelmora::FormCreate() {
   SpeedButton1->SetHint(SpeedButton1->Hint().left(5) + QString::number(previousMode));
   SpeedButton1Click();
 
-  // The gap in milliseconds, kept to 16 bits as the timer always took it.
-  const auto pause =
-      static_cast<std::uint32_t>(settings->ReadInteger(kSection, QStringLiteral("Pause"), 3));
-  Timer1->SetInterval(static_cast<std::uint16_t>(pause * 1000u));
+  Timer1->SetInterval(GapMilliseconds(
+      settings->ReadInteger(kSection, QStringLiteral("Pause"), kDefaultPauseSeconds)));
 
   FullHeight = ClientHeight();
   GIF1->setFixedWidth(OuterWidth());
 
+  // Only a start folder that is not there gives way; a file in it that will not play is
+  // reported, and the folder stays.
   try {
     FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), kRootFolder));
-  } catch (const Exception&) {
+  } catch (const EInvalidPath&) {
     FileListBox1->ApplyFilePath(kRootFolder);
+  } catch (const EMCIDeviceError& error) {
+    Application->ShowException(error);
   }
 
   if (settings->ReadBool(kSection, QStringLiteral("Min"), true)) fminClick();

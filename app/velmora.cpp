@@ -131,6 +131,7 @@ void TVelmora::WireEvents() {
   DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   MediaPlayer1->OnNotify = [this] { MediaPlayer1Notify(); };
+  MediaPlayer1->OnOutputBack = [this] { MediaPlayer1OutputBack(); };
   fmin->OnClick = [this] { fminClick(); };
   fmax->OnClick = [this] { fmaxClick(); };
   fPause->OnClick = [this] { fPauseClick(); };

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QTime>
+#include <functional>
 
 #include "platform/forms/font_dialog.h"
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
 
+class Exception;
 class TBitBtn;
 class TDirectoryListBox;
 class TDriveComboBox;
@@ -50,6 +54,8 @@ class TVelmora : public TForm {
   int LastIndex = 0;
   int FullHeight = 0;
   bool FocusOnPlay = false;
+  // The time of day the random draw is seeded from.
+  std::function<QTime()> TimeOfDay = [] { return QTime::currentTime(); };
 
   // Start-up.
   void FormCreate();
@@ -66,6 +72,7 @@ class TVelmora : public TForm {
   void DriveComboBox1Change();
   // Continuous play.
   void MediaPlayer1Notify();
+  void MediaPlayer1OutputBack();
   void Timer1Timer();
   // Window commands.
   void Image1Click();
@@ -81,10 +88,20 @@ class TVelmora : public TForm {
 
  private:
   void ShowPaused(bool paused);
+  void PlayInSequence();
+  bool RoundFailed() const;
+  void ReportOutputLost(const Exception& error);
+  void PlayStarted();
   void CreateControls();
   void WireEvents();
   // What screen readers are told of the controls that show no text of their own.
   void NameControls();
   void DescribeBanner();
   const QString settingsPath_;
+  // The file the last play of this folder was given; Next steps on from it while nothing
+  // is selected.
+  QString playedPath_;
+  // The files that failed to open since one last played.
+  QSet<QString> failedFiles_;
+  bool outputLossReported_ = false;
 };

@@ -63,6 +63,13 @@ QString TFileListBox::FileName() {
   return index < 0 ? QString() : JoinPath(directory_, names_[index]);
 }
 
+int TFileListBox::IndexOf(const QString& path) {
+  EnsureRead();
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0 || JoinPath(directory_, path.mid(slash + 1)) != path) return -1;
+  return static_cast<int>(names_.indexOf(path.mid(slash + 1)));
+}
+
 void TFileListBox::ApplyFilePath(const QString& text) {
   EnsureRead();
   if (text.isEmpty() || text == FileName()) return;

@@ -31,6 +31,8 @@ class TFileListBox : public QListWidget {
   int Count();
   // The selected file's full path; empty with nothing selected.
   QString FileName();
+  // The index of the entry whose full path is `path`; -1 when it is not listed.
+  int IndexOf(const QString& path);
 
   // Moves the linked folder list and this list to what `text` names: a folder, a folder and
   // a mask, or a file to select. Throws EInvalidPath when it names nothing there.

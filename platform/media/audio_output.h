@@ -34,6 +34,9 @@ class TAudioOutput {
   virtual void Resume() = 0;
   // Silences the sound at once and forgets the play; `onEnd` is not called after this returns.
   virtual void Stop() = 0;
+  // Without waiting: whether an Open would find the sound out now. Where there is none it goes
+  // on looking in the background, so a later call can say yes.
+  virtual bool Reachable() = 0;
 };
 
 using TAudioOutputFactory = std::function<std::unique_ptr<TAudioOutput>()>;
@@ -44,4 +47,4 @@ void SetAudioOutputFactory(TAudioOutputFactory factory);
 std::unique_ptr<TAudioOutput> CreateAudioOutput();
 
 // The error of an Open that finds no sound out: "No sound output is reachable: <reason>".
-EMCIDeviceError NoSoundOutput(const QString& reason);
+ENoSoundOutput NoSoundOutput(const QString& reason);

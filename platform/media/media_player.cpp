@@ -1,5 +1,6 @@
 #include "platform/media/media_player.h"
 
+#include <QTimer>
 #include <mutex>
 #include <utility>
 
@@ -26,7 +27,10 @@ std::unique_ptr<TMediaSource> OpenSource(const QString& path) {
 // end report takes the same lock from the output's thread.
 class TMediaPlayer::Impl {
  public:
-  explicit Impl(TMediaPlayer& owner) : owner_(owner) {}
+  explicit Impl(TMediaPlayer& owner) : owner_(owner) {
+    outputCheck_.setInterval(kOutputCheckMs);
+    QObject::connect(&outputCheck_, &QTimer::timeout, &owner_, [this] { CheckOutput(); });
+  }
 
   bool IsOpen() const { return output_ != nullptr; }
 
@@ -38,7 +42,13 @@ class TMediaPlayer::Impl {
     Close();
     auto source = OpenSource(fileName);
     auto output = CreateAudioOutput();
-    output->Open(source->Format());
+    try {
+      output->Open(source->Format());
+    } catch (const ENoSoundOutput& error) {
+      LoseOutput(error.Message());
+      throw;
+    }
+    if (outputCheck_.isActive()) FindOutput();
     source_ = std::move(source);
     output_ = std::move(output);
     std::lock_guard lock(mutex_);
@@ -83,8 +93,8 @@ class TMediaPlayer::Impl {
     }
     // No play is running, so nothing else reads the source now.
     if (rewind) source_->Rewind();
-    const bool started =
-        output_->Start(*source_, [this](TAudioEnd end, const QString&) { OutputEnded(end); });
+    const bool started = output_->Start(
+        *source_, [this](TAudioEnd end, const QString& message) { OutputEnded(end, message); });
     if (!started) {
       // A play that cannot start raises nothing: the medium stays stopped, no notice comes.
       std::lock_guard lock(mutex_);
@@ -117,16 +127,45 @@ class TMediaPlayer::Impl {
 
   TMPNotifyValues NotifyValue() const { return notifyValue_; }
 
+  QString OutputLost() const {
+    std::lock_guard lock(mutex_);
+    return outputLost_;
+  }
+
   QString fileName;
   bool autoRewind = true;
 
  private:
   // On the output's thread.
-  void OutputEnded(TAudioEnd end) {
+  void OutputEnded(TAudioEnd end, const QString& message) {
+    if (end == TAudioEnd::Failed) LoseOutput(message);
     std::lock_guard lock(mutex_);
     mode_ = mpStopped;
     atEnd_ = end == TAudioEnd::Heard;
     FinishPendingNotice(end == TAudioEnd::Heard ? nvSuccessful : nvFailure);
+  }
+
+  // On any thread: the sound out is gone; it is looked for from the message loop.
+  void LoseOutput(const QString& reason) {
+    {
+      std::lock_guard lock(mutex_);
+      outputLost_ = reason.isEmpty() ? QStringLiteral("the sound output was lost") : reason;
+    }
+    QMetaObject::invokeMethod(
+        &owner_, [this] { outputCheck_.start(); }, Qt::QueuedConnection);
+  }
+
+  // On the GUI thread.
+  void CheckOutput() {
+    if (!CreateAudioOutput()->Reachable()) return;
+    FindOutput();
+    if (Application) Application->Dispatch(owner_.OnOutputBack);
+  }
+
+  void FindOutput() {
+    outputCheck_.stop();
+    std::lock_guard lock(mutex_);
+    outputLost_.clear();
   }
 
   // With the lock held: the play that asked for a notice ends with `value`.
@@ -153,6 +192,8 @@ class TMediaPlayer::Impl {
   TMPModes mode_ = mpNotReady;
   bool noticePending_ = false;
   bool atEnd_ = false;
+  QString outputLost_;
+  QTimer outputCheck_;  // on the GUI thread
 };
 
 TMediaPlayer::TMediaPlayer(QObject* parent)
@@ -204,6 +245,10 @@ TMPModes TMediaPlayer::Mode() const {
 
 std::int64_t TMediaPlayer::Length() const {
   return impl_->Length();
+}
+
+QString TMediaPlayer::OutputLost() const {
+  return impl_->OutputLost();
 }
 
 TMPNotifyValues TMediaPlayer::NotifyValue() const {

@@ -34,11 +34,18 @@ class TMediaPlayer : public QObject {
   void Play();   // throws "No MCI device open"; returns at once, asks for a notice
   void Pause();  // throws "No MCI device open"; waits until the sound has stopped; no notice
 
+  // Why the sound out was lost (the last Open found none, or it failed during a play); empty
+  // while it is there. While lost, the player looks for it every kOutputCheckMs and raises
+  // OnOutputBack once an Open can find it again.
+  QString OutputLost() const;
+  static constexpr int kOutputCheckMs = 1000;
+
   TMPModes Mode() const;        // mpNotReady when nothing is open
   std::int64_t Length() const;  // milliseconds; throws "No MCI device open"
   TMPNotifyValues NotifyValue() const;
 
   TNotifyEvent OnNotify;
+  TNotifyEvent OnOutputBack;
 
   // How every player opens its files: OpenMediaSource, unless a test installed its own opener
   // (an empty one restores OpenMediaSource).

@@ -147,6 +147,11 @@ void TPulseOutput::Stop() {
   Disconnect();
 }
 
+bool TPulseOutput::Reachable() {
+  TPulseLock lock;
+  return Connection().Probe();
+}
+
 void TPulseOutput::WaitWhileCreating() {
   Connection().WaitWhile([this] { return State() == PA_STREAM_CREATING; });
 }

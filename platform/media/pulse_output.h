@@ -31,6 +31,7 @@ class TPulseOutput : public TAudioOutput {
   void Pause() override;
   void Resume() override;
   void Stop() override;
+  bool Reachable() override;
 
  private:
   // On the main loop's thread.

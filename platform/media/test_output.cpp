@@ -30,6 +30,7 @@ TTestAudioOutput::~TTestAudioOutput() {
 void TTestAudioOutput::Open(const TMediaSource::TFormat& format) {
   if (!sink_.Unreachable().isEmpty()) throw NoSoundOutput(sink_.Unreachable());
   format_ = format;
+  ++sink_.openedCount_;
 }
 
 bool TTestAudioOutput::Start(TMediaSource& source, TEndHandler onEnd) {
@@ -77,6 +78,10 @@ void TTestAudioOutput::Advance(std::int64_t milliseconds) {
 
 void TTestAudioOutput::RunToEnd() {
   while (Playing()) Advance(kBufferMs);
+}
+
+bool TTestAudioOutput::Reachable() {
+  return sink_.Unreachable().isEmpty();
 }
 
 void TTestAudioOutput::Fail(const QString& message) {
@@ -141,7 +146,6 @@ void TTestAudioSink::RunToEnd() {
 
 void TTestAudioSink::Register(TTestAudioOutput* output) {
   outputs_.push_back(output);
-  ++createdCount_;
 }
 
 void TTestAudioSink::Unregister(TTestAudioOutput* output) {

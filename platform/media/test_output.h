@@ -29,6 +29,7 @@ class TTestAudioOutput : public TAudioOutput {
   void Pause() override;
   void Resume() override;
   void Stop() override;
+  bool Reachable() override;
 
   // The clock: `milliseconds` of frames are heard (nothing while paused or stopped).
   void Advance(std::int64_t milliseconds);
@@ -96,8 +97,8 @@ class TTestAudioSink {
 
   // The newest output that still exists (the open medium's), or nullptr.
   TTestAudioOutput* Output() const { return outputs_.empty() ? nullptr : outputs_.back(); }
-  // Outputs created so far: one per medium opened.
-  int CreatedCount() const { return createdCount_; }
+  // Outputs opened so far: one per medium opened.
+  int OpenedCount() const { return openedCount_; }
 
   // The clock of the newest output (nothing when there is none).
   void Advance(std::int64_t milliseconds);
@@ -111,5 +112,5 @@ class TTestAudioSink {
   bool keepFrames_ = false;
   QString unreachable_;
   std::vector<TTestAudioOutput*> outputs_;
-  int createdCount_ = 0;
+  int openedCount_ = 0;
 };

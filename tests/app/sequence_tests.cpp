@@ -1,5 +1,7 @@
 #include <QFile>
+#include <QSet>
 #include <QTest>
+#include <map>
 
 #include "platform/banner/shadow_label.h"
 #include "platform/filectrl/directory_list_box.h"
@@ -43,20 +45,39 @@ TEST_F(SequenceTest, NextPlaysTheFolderInOrderAndWrapsRound) {
   EXPECT_EQ(form.FileListBox1->ItemIndex(), -1);  // start-up leaves no highlight
   QStringList order;
   for (int i = 0; i < 4; ++i) order << NextAfterGap();
-  // From no selection Next starts again at the first entry.
-  EXPECT_EQ(order, QStringList({QStringLiteral("a.wav"), QStringLiteral("b.wav"),
-                                QStringLiteral("c.wav"), QStringLiteral("a.wav")}));
+  // Without a highlight Next goes on from the file that played.
+  EXPECT_EQ(order, QStringList({QStringLiteral("b.wav"), QStringLiteral("c.wav"),
+                                QStringLiteral("a.wav"), QStringLiteral("b.wav")}));
   EXPECT_FALSE(form.Timer1->Enabled());
-  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 3 "));
+}
+
+TEST_F(SequenceTest, NextGoesOnFromThePlayingFileWhenAFontChangeClearsTheSelection) {
+  TVelmora& form = StartPlaying(2);
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+  // A font of another text height reads the list anew, with nothing selected.
+  form.FileListBox1->SetListFont({QStringLiteral("Liberation Sans"), -20});
+  ASSERT_EQ(form.FileListBox1->ItemIndex(), -1);
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 3 / 3 "));
+}
+
+TEST_F(SequenceTest, ANewFolderStartsNextAtItsFirstFileEvenWhenItHoldsThePlayingFile) {
+  const QString sub = MakeTones(QStringLiteral("music/sub"), {QStringLiteral("x.wav")});
+  TVelmora& form = StartPlaying(2);
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+  form.DirectoryListBox1->SetDirectory(sub);
+  form.DirectoryListBox1->SetDirectory(music_);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
 }
 
 TEST_F(SequenceTest, TheGapIsTheTimerItselfAsAOneShot) {
   TVelmora& form = StartPlaying(2, QStringLiteral("Pause=1"));
   form.Timer1->SetInterval(20);
-  const int opened = sink_.CreatedCount();
+  const int opened = sink_.OpenedCount();
   PlayToEnd();
-  ASSERT_TRUE(WaitFor([&] { return sink_.CreatedCount() > opened; }));
-  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // start-up left no selection
+  ASSERT_TRUE(WaitFor([&] { return sink_.OpenedCount() > opened; }));
+  EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_FALSE(form.Timer1->Enabled());
 }
 
@@ -94,6 +115,27 @@ TEST_F(SequenceTest, RandomChangesWithTheTimeOfDay) {
     QTest::qWait(11);  // the next hundredth of a second
   }
   EXPECT_GT(drawn.size(), 5);
+}
+
+TEST_F(SequenceTest, RandomDrawsEveryFileAndTheSameTimeOfDayGivesTheSameFile) {
+  TVelmora& form = StartPlaying(1);
+  const QTime midnight(0, 0);
+  QTime now = midnight;
+  form.TimeOfDay = [&now] { return now; };
+  QSet<int> drawn;
+  std::map<int, int> byHundredth;
+  for (int hundredth = 0; hundredth < 300; ++hundredth) {
+    now = midnight.addMSecs(hundredth * 10);
+    form.mytimer();
+    drawn.insert(form.FileListBox1->ItemIndex());
+    byHundredth[hundredth] = form.FileListBox1->ItemIndex();
+  }
+  EXPECT_EQ(drawn, QSet<int>({0, 1, 2}));  // the last file too
+  for (const auto& [hundredth, index] : byHundredth) {
+    now = midnight.addMSecs(hundredth * 10 + 9);  // the same hundredth of a second
+    form.mytimer();
+    EXPECT_EQ(form.FileListBox1->ItemIndex(), index) << "at hundredth " << hundredth;
+  }
 }
 
 TEST_F(SequenceTest, ModesFourToNineKeepTheSelection) {

@@ -64,11 +64,12 @@ TEST_F(StartupTest, ModeOfZeroOrLessReportsTheConversionAndSkipsTheRest) {
   EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode -1"));
 }
 
-TEST_F(StartupTest, PauseSettingIsTheGapInSixteenBits) {
+TEST_F(StartupTest, PauseSettingIsTheWholeGapInMilliseconds) {
   const struct {
     const char* pause;
     unsigned interval;
-  } cases[] = {{"3", 3000}, {"0", 0}, {"66", 464}, {"65", 65000}, {"-1", 64536}, {"1 ", 3000}};
+  } cases[] = {{"3", 3000},  {"0", 0},     {"66", 66000},   {"86400", 86400000},
+               {"-1", 3000}, {"1 ", 3000}, {"0x10", 16000}, {"99999999", 2147483000}};
   for (const auto& c : cases) {
     WriteSettings(QStringLiteral("Pause=%1").arg(QLatin1String(c.pause)));
     EXPECT_EQ(Start().Timer1->Interval(), c.interval) << "Pause=" << c.pause;

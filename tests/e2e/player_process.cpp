@@ -41,7 +41,8 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
       (QStringLiteral("[Options]\n") + options.join(u'\n') + QStringLiteral("\n")).toUtf8());
   settings.close();
 
-  QProcessEnvironment environment = environment_;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(environment_);
   environment.insert(QStringLiteral("PULSE_SERVER"), pulseServer_);
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   if (display.isEmpty()) {

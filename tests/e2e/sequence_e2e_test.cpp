@@ -25,9 +25,8 @@ TEST_F(PlayerE2ETest, NextModePlaysTheFolderInOrderWithTheGapAndWrapsRound) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer({QStringLiteral("Mode=2"), QStringLiteral("Pause=1"),
                                        QStringLiteral("Min=0"), StartFolder()}));
 
-  // Start-up clears the selection while the first file plays, so Next starts from the top
-  // again: the first file twice, then the others, then round to the first.
-  const std::vector<TFile> plays = {a, a, b, c, a};
+  // Start-up clears the highlight while the first file plays; Next goes on from that file.
+  const std::vector<TFile> plays = {a, b, c, a};
   const THeard heard = ListenUntilEnded(plays.size(), 300, 30000);
   ASSERT_GE(heard.spans.size(), plays.size()) << player.ErrorOutput().toStdString();
   for (std::size_t i = 0; i < plays.size(); ++i) {

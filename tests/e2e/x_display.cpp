@@ -74,13 +74,18 @@ std::optional<QString> TXDisplay::Xdotool(const QStringList& arguments) const {
   return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
+QStringList TXDisplay::Windows(const QString& title) const {
+  const auto windows = Xdotool(
+      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+  return windows ? windows->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
 QString TXDisplay::WaitForWindow(const QString& title, int timeoutMs) const {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < timeoutMs) {
-    const auto windows = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"), title});
-    if (windows && !windows->isEmpty()) return windows->section(u'\n', 0, 0);
+    const QStringList windows = Windows(title);
+    if (!windows.isEmpty()) return windows.first();
     QThread::msleep(kPollMs * 5);
   }
   return QString();

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,8 @@ class TXDisplay {
   // The value of DISPLAY for clients, such as ":40".
   const QString& Name() const { return name_; }
 
+  // The ids of the visible windows whose title matches the regular expression `title`.
+  QStringList Windows(const QString& title) const;
   // The id of the first visible window whose title matches `title`, once it is mapped, or
   // empty when none has come within `timeoutMs`.
   QString WaitForWindow(const QString& title, int timeoutMs) const;

@@ -4,5 +4,5 @@ velmora_add_test(media_player_tests
   LIBS platform_media PkgConfig::SNDFILE)
 
 velmora_add_test(media_pulse_tests SERIAL
-  SOURCES pulse_player_test.cpp synthetic_sources.cpp synthetic_sources.h
-  LIBS platform_media test_pulse)
+  SOURCES pulse_player_test.cpp pulse_pause_test.cpp synthetic_sources.cpp synthetic_sources.h
+  LIBS platform_media test_pulse test_fixtures)

@@ -87,7 +87,7 @@ TEST(TestAudioSink, ReachesTheNewestOutputAndRestoresPulseAudio) {
     EXPECT_EQ(sink.Output(), second.get());
     second.reset();
     EXPECT_EQ(sink.Output(), first.get());
-    EXPECT_EQ(sink.CreatedCount(), 2);
+    EXPECT_EQ(sink.OpenedCount(), 2);
   }
   EXPECT_NE(dynamic_cast<TPulseOutput*>(CreateAudioOutput().get()), nullptr);
 }

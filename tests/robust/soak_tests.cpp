@@ -80,15 +80,15 @@ TEST_F(SoakTest, TwoThousandFilesInSequenceKeepMemoryAndOpenFilesFlat) {
   WriteSettings(QStringLiteral("Mode=2\nMin=0\nExt=*.wav;*.mp3;*.mid\nDir=%1").arg(folder));
   TVelmora& form = Start();
   ASSERT_EQ(form.LastIndex, kFiles - 1);
-  // Start-up played the first file and left no selection; the first tick plays it again.
+  // Start-up played the first file; each tick plays the one after it, then round again.
   TUsage warm{};
-  for (int played = 0; played < kFiles; ++played) {
+  for (int played = 1; played <= kFiles; ++played) {
     PlayToEnd();
     ASSERT_TRUE(form.Timer1->Enabled()) << "file " << played;
     Application->Dispatch([&form] { form.Timer1Timer(); });
-    ASSERT_EQ(form.FileListBox1->ItemIndex(), played) << "file " << played;
+    ASSERT_EQ(form.FileListBox1->ItemIndex(), played % kFiles) << "file " << played;
     ASSERT_EQ(form.MediaPlayer1->Mode(), mpPlaying) << "file " << played;
-    if (played + 1 == kWarmUpFiles) warm = Usage();
+    if (played == kWarmUpFiles) warm = Usage();
   }
   PlayToEnd();
   EXPECT_EQ(RecordedErrors::Take(), QStringList());

@@ -44,10 +44,14 @@ void TVelmora::fPauseClick() {
 
 void TVelmora::GIF1MouseMove() {
   if (FileListBox1->FileName().isEmpty()) return;
+  GIF1->SetHint(LengthHint());
+}
+
+QString TVelmora::LengthHint() const {
   const std::int64_t minutes = MediaPlayer1->Length() / kMillisecondsPerMinute;
   const std::int64_t seconds =
       (MediaPlayer1->Length() - minutes * kMillisecondsPerMinute) / kMillisecondsPerSecond;
-  GIF1->SetHint(QStringLiteral("Time=%1m.%2s.").arg(minutes).arg(seconds));
+  return QStringLiteral("Time=%1m.%2s.").arg(minutes).arg(seconds);
 }
 
 // Collapsed, the window shows only its caption bar and the banner.

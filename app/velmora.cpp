@@ -44,6 +44,7 @@ TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSour
     : TForm(kClientWidth, kClientHeight), settingsPath_(settingsPath) {
   CreateControls(drives);
   WireEvents();
+  NameControls();
   Application->Dispatch([this] { FormCreate(); });
 }
 
@@ -116,7 +117,8 @@ void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives) {
 
   setTabOrder(DriveComboBox1, DirectoryListBox1);
   setTabOrder(DirectoryListBox1, FileListBox1);
-  setTabOrder(FileListBox1, BitBtn1);
+  setTabOrder(FileListBox1, SpeedButton1);
+  setTabOrder(SpeedButton1, BitBtn1);
   FileListBox1->setFocus();
 }
 

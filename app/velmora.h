@@ -82,6 +82,8 @@ class TVelmora : public TForm {
   void Image1Click();
   void fPauseClick();
   void GIF1MouseMove();
+  // The banner's hint: the open file's length in minutes and seconds.
+  QString LengthHint() const;
   void fminClick();
   void fmaxClick();
   void fonts1Click();
@@ -96,6 +98,9 @@ class TVelmora : public TForm {
   void PlayStarted();
   void CreateControls(const std::shared_ptr<TDriveSource>& drives);
   void WireEvents();
+  // What screen readers are told of the controls that show no text of their own.
+  void NameControls();
+  void DescribeBanner();
   const QString settingsPath_;
   // The file the last play of this folder was given; Next steps on from it while nothing
   // is selected.

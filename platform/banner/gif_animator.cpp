@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "platform/forms/accessible_role.h"
+
 namespace {
 
 // Frames that claim (next to) no delay would spin the clock: they play at a tenth of a second.
@@ -20,6 +22,7 @@ int PlayedDelay(int delay) {
 
 TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
+  SetAccessibleRole(staticMetaObject, QAccessible::Animation);
   clock_.setParent(this);
   clock_.setSingleShot(true);
   connect(&clock_, &QTimer::timeout, this, &TRxGIFAnimator::NextFrame);

@@ -1,9 +1,12 @@
 #include "platform/forms/form.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
+#include "platform/forms/accessible_role.h"
+#include "platform/forms/focus_frame.h"
 #include "platform/forms/popup_menu.h"
 
 namespace {
@@ -15,6 +18,8 @@ constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
 
 TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr, kFlags) {
   setFixedSize(clientWidth, clientHeight);
+  SetAccessibleRole(staticMetaObject, QAccessible::Window);
+  new TFocusFrame(this);
 }
 
 void TForm::SetClientHeight(int height) {
@@ -42,6 +47,26 @@ void TForm::Close() {
 void TForm::contextMenuEvent(QContextMenuEvent* event) {
   if (popupMenu_ == nullptr) return;
   popupMenu_->Popup(event->globalPos());
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (!menuKey && !shiftF10) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  OpenMenuFromKeyboard(event->modifiers());
+}
+
+// As X11 does for the Menu key: a keyboard menu event to the control with the focus, at the
+// middle of its text cursor or current item; a control without a menu of its own passes it on
+// to the window.
+void TForm::OpenMenuFromKeyboard(Qt::KeyboardModifiers modifiers) {
+  QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
+  const QPoint at = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at), modifiers);
+  QApplication::sendEvent(target, &event);
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -7,7 +7,9 @@ class TPopupMenu;
 enum TWindowState { wsNormal, wsMinimized };
 
 // A fixed-size top-level window that stays above all others and shows no caption buttons.
-// Heights are client heights: the window manager owns the caption bar and frame.
+// Heights are client heights: the window manager owns the caption bar and frame. The control
+// with the keyboard focus wears a focus frame; the Menu key and Shift+F10 open the pop-up menu
+// over it.
 class TForm : public QWidget {
   Q_OBJECT
 
@@ -29,9 +31,12 @@ class TForm : public QWidget {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  void OpenMenuFromKeyboard(Qt::KeyboardModifiers modifiers);
+
   TPopupMenu* popupMenu_ = nullptr;
   bool centred_ = false;
 };

@@ -236,11 +236,15 @@ void TMediaPlayer::SetAutoRewind(bool autoRewind) {
 }
 
 void TMediaPlayer::Open() {
+  Close();  // the open medium goes even when the new one fails to open
   impl_->Open(impl_->fileName);
+  emit MediumChanged();
 }
 
 void TMediaPlayer::Close() {
+  if (!impl_->IsOpen()) return;
   impl_->Close();
+  emit MediumChanged();
 }
 
 void TMediaPlayer::Play() {

@@ -52,6 +52,10 @@ class TMediaPlayer : public QObject {
   using TSourceOpener = std::function<std::unique_ptr<TMediaSource>(const QString& path)>;
   static void SetSourceOpener(TSourceOpener opener);
 
+ signals:
+  // A medium was opened, or the open one closed: its length and name are another now.
+  void MediumChanged();
+
  private:
   class Impl;
   std::unique_ptr<Impl> impl_;

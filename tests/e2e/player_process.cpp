@@ -3,7 +3,6 @@
 #include "tests/e2e/child_process.h"
 
 #include <QFile>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -43,6 +42,7 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
   settings.close();
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(environment_);
   environment.insert(QStringLiteral("PULSE_SERVER"), pulseServer_);
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   if (display.isEmpty()) {
@@ -64,6 +64,10 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
     return false;
   }
   return true;
+}
+
+void TPlayerProcess::SetEnvironment(const QString& name, const QString& value) {
+  environment_.insert(name, value);
 }
 
 bool TPlayerProcess::Running() const {

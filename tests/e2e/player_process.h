@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ class TPlayerProcess {
   // the offscreen platform when `display` is empty, on that X display otherwise. The working
   // directory is the executable's folder, never a folder the settings name.
   bool Start(const QStringList& options, const QString& display = QString());
+  // Sets a variable of the player's environment, over the test's own, for the next Start.
+  void SetEnvironment(const QString& name, const QString& value);
   const QString& Error() const { return error_; }
 
   bool Running() const;
@@ -39,6 +42,7 @@ class TPlayerProcess {
 
  private:
   QString pulseServer_;
+  QProcessEnvironment environment_;
   QTemporaryDir dir_;
   QString error_;
   std::unique_ptr<QProcess> process_;

@@ -87,7 +87,13 @@ void TSynthEngine::Reset() {
       static_cast<int>((kBlockFrames - renderedFrames_ % kBlockFrames) % kBlockFrames);
   float discard[2 * kBlockFrames];
   Render(discard, rest);
-  fluid_synth_system_reset(synth_);
+  // A system reset takes back a voice-off still waiting for the next block, so the voices,
+  // released ones too, are stopped first and a block is rendered for that to take effect.
+  fluid_synth_all_sounds_off(synth_, -1);
+  for (int round = 0; round < kResetRounds; ++round) {
+    Render(discard, kBlockFrames);
+    fluid_synth_system_reset(synth_);
+  }
 }
 
 void TSynthReturn::operator()(TSynthEngine* engine) const {

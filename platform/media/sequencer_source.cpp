@@ -91,6 +91,9 @@ std::int64_t TSequencerSource::Read(float* interleaved, std::int64_t frames) {
       audibleEnd_.Hold(block, kBlockFrames);
     }
   }
+  // The play is over: the engine is cleaned now, while the output drains, so closing the file
+  // when the gap is over costs nothing.
+  if (done < frames) engine_->Reset();
   return done;
 }
 

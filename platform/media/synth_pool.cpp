@@ -79,9 +79,11 @@ TSynthEngine::~TSynthEngine() {
 void TSynthEngine::Render(float* interleaved, int frames) {
   fluid_synth_write_float(synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
   renderedFrames_ += frames;
+  clean_ = false;
 }
 
 void TSynthEngine::Reset() {
+  if (clean_) return;
   // Drop the rest of the current block: it still holds the previous user's sound.
   const auto rest =
       static_cast<int>((kBlockFrames - renderedFrames_ % kBlockFrames) % kBlockFrames);
@@ -94,6 +96,7 @@ void TSynthEngine::Reset() {
     Render(discard, kBlockFrames);
     fluid_synth_system_reset(synth_);
   }
+  clean_ = true;
 }
 
 void TSynthReturn::operator()(TSynthEngine* engine) const {

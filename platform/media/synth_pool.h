@@ -22,7 +22,8 @@ class TSynthEngine {
   fluid_synth_t* Synth() const { return synth_; }
   // Renders interleaved stereo; all rendering goes through here so Reset can finish the block.
   void Render(float* interleaved, int frames);
-  // Silences every voice and effect and resets the channels, so the next user starts clean.
+  // Silences every voice and effect and resets the channels, so the next user starts clean;
+  // nothing to do when nothing was rendered since the last reset.
   void Reset();
 
  private:
@@ -34,6 +35,7 @@ class TSynthEngine {
   // of work) leaves nothing above -140 dBFS.
   static constexpr int kResetRounds = 32;
   std::int64_t renderedFrames_ = 0;
+  bool clean_ = true;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
 };

@@ -129,8 +129,7 @@ void RunGapBench() {
                  WriteTone(path, {300.0 + 30 * i, kToneMs});
                },
                kToneMs, THeard::kLoud, THeard::kSplitSilenceMs, 10});
-  // Heard from the last frame above -60 dBFS to the next file's first.
   MeasureGaps({QStringLiteral("Gap accuracy over 20 MIDI files with release tails (Next mode, "
                               "\"Pause\" 1 s, from the last sound above -60 dBFS)"),
-               QStringLiteral("mid"), WriteTailNote, 10000, 1e-3f, 500, 20});
+               QStringLiteral("mid"), WriteTailNote, 10000, THeard::kAudible, 500, 20});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 class TPopupMenu;
@@ -7,7 +8,8 @@ class TPopupMenu;
 enum TWindowState { wsNormal, wsMinimized };
 
 // A fixed-size top-level window that stays above all others and shows no caption buttons.
-// Heights are client heights: the window manager owns the caption bar and frame.
+// Heights are client heights: the window manager owns the caption bar and frame. Its controls
+// show their tooltips whether the window is active or not.
 class TForm : public QWidget {
   Q_OBJECT
 
@@ -30,8 +32,15 @@ class TForm : public QWidget {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
+  QMargins FrameMargins() const;
+  // Puts the framed window in the middle of its screen's available area.
+  void Centre();
+
   TPopupMenu* popupMenu_ = nullptr;
   bool centred_ = false;
+  // The frame the window was last centred with.
+  QMargins centredFrame_;
 };

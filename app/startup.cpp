@@ -5,6 +5,7 @@
 #include "platform/banner/gif_animator.h"
 #include "platform/errors.h"
 #include "platform/filectrl/file_list_box.h"
+#include "platform/filectrl/user_folders.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
 #include "platform/settings/ini_file.h"
@@ -12,8 +13,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("Options");
-// The start folder when the settings name none or one that is gone.
-const QString kRootFolder = QStringLiteral("/");
 
 }  // namespace
 
@@ -39,10 +38,12 @@ void TVelmora::FormCreate() {
   FullHeight = ClientHeight();
   GIF1->setFixedWidth(OuterWidth());
 
+  // The start folder when the settings name none or one that is gone.
+  const QString musicFolder = MusicFolder();
   try {
-    FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), kRootFolder));
+    FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), musicFolder));
   } catch (const Exception&) {
-    FileListBox1->ApplyFilePath(kRootFolder);
+    FileListBox1->ApplyFilePath(musicFolder);
   }
 
   if (settings->ReadBool(kSection, QStringLiteral("Min"), true)) fminClick();

@@ -47,30 +47,35 @@ void TForm::contextMenuEvent(QContextMenuEvent* event) {
   popupMenu_->Popup(event->globalPos());
 }
 
-// Centred when first shown. A window manager frames the window only after that, so the window
-// is centred again once its frame is known; without a window manager the first place stays.
+// Centred when first shown. A window manager frames the window only after that, and says so
+// in a window property, not by an event of the widget's: so the window is centred again when
+// it is exposed or moved with another frame than it was centred with. Without a window manager
+// the first place stays.
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (centred_) return;
   centred_ = true;
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
   Centre();
 }
 
-void TForm::moveEvent(QMoveEvent* event) {
-  QWidget::moveEvent(event);
-  if (centred_ && FrameMargins() != centredFrame_) Centre();
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  QWindow* window = windowHandle();
+  if (watched == window && (event->type() == QEvent::Expose || event->type() == QEvent::Move) &&
+      window->frameMargins() != centredFrame_) {
+    Centre();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
-QMargins TForm::FrameMargins() const {
-  const QWindow* window = windowHandle();
-  return window ? window->frameMargins() : QMargins();
-}
-
+// The frame's place is set, not the client area's: the widget's idea of its frame lags behind
+// the window manager's.
 void TForm::Centre() {
+  QWindow* window = windowHandle();
   const QScreen* shown = screen();
-  if (shown == nullptr) return;
-  centredFrame_ = FrameMargins();
+  if (window == nullptr || shown == nullptr) return;
+  centredFrame_ = window->frameMargins();
   QRect frame(QPoint(), size().grownBy(centredFrame_));
   frame.moveCenter(shown->availableGeometry().center());
-  move(frame.topLeft());
+  window->setFramePosition(frame.topLeft());
 }

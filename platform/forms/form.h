@@ -32,10 +32,9 @@ class TForm : public QWidget {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QMargins FrameMargins() const;
   // Puts the framed window in the middle of its screen's available area.
   void Centre();
 

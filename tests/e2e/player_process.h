@@ -7,13 +7,16 @@
 #include <memory>
 
 // The real velmora executable, run as its own process: copied into a private folder beside the
-// velmora.ini the test writes (the player reads its settings only from there), with the test's
-// sound server and either the offscreen platform or an X display.
+// velmora.ini the test writes (or, as for an installed program, with the settings in the
+// configuration folder of a home of its own and none beside it), with the test's sound server
+// and either the offscreen platform or an X display.
 //
 //   TPlayerProcess player(daemon.Server());
 //   ASSERT_TRUE(player.Start({"Mode=2", "Dir=" + folder})) << player.Error().toStdString();
 class TPlayerProcess {
  public:
+  enum class TSettingsPlace { BesideTheProgram, UsersConfiguration };
+
   explicit TPlayerProcess(const QString& pulseServer);
   ~TPlayerProcess();  // stops the player if it still runs
   TPlayerProcess(const TPlayerProcess&) = delete;
@@ -22,7 +25,8 @@ class TPlayerProcess {
   // Writes the "Options" section from `options` ("Key=value" lines) and starts the player; on
   // the offscreen platform when `display` is empty, on that X display otherwise. The working
   // directory is the executable's folder, never a folder the settings name.
-  bool Start(const QStringList& options, const QString& display = QString());
+  bool Start(const QStringList& options, const QString& display = QString(),
+             TSettingsPlace place = TSettingsPlace::BesideTheProgram);
   const QString& Error() const { return error_; }
 
   bool Running() const;

@@ -17,9 +17,7 @@ constexpr int kMenuAttempts = 3;
 constexpr int kMenuTimeoutMs = 1000;
 // Qt takes a moment to learn that the focus went elsewhere.
 constexpr int kDeactivationMs = 500;
-constexpr int kClientHeight = 304;
 constexpr int kCollapsedHeight = 15;
-const QString kMainWindow = QStringLiteral("Velmora\u00B7");
 // The error report is captioned with the program's name alone.
 const QString kErrorReport = QStringLiteral("^velmora$");
 // Client coordinates of the controls' middles.
@@ -40,7 +38,7 @@ class DesktopWindowE2ETest : public PlayerE2ETest {
   }
 
   void WaitForMainWindow() {
-    window = display.WaitForWindow(kMainWindow, kWindowTimeoutMs);
+    window = display.WaitForWindow(TPlayerProcess::kWindowTitle, kWindowTimeoutMs);
     ASSERT_FALSE(window.isEmpty()) << "no window; " << player.ErrorOutput().toStdString();
   }
 
@@ -72,12 +70,13 @@ TEST_F(DesktopWindowE2ETest, MaximizeAfterAFailedStartUpShowsTheWholeWindow) {
   ASSERT_TRUE(display.Focus(report));
   ASSERT_TRUE(display.Keys({QStringLiteral("Return")}));
   ASSERT_NO_FATAL_FAILURE(WaitForMainWindow());
-  ASSERT_EQ(Height(), kClientHeight) << "the failed start-up does not collapse the window";
+  ASSERT_EQ(Height(), TPlayerProcess::kClientHeight)
+      << "the failed start-up does not collapse the window";
 
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(1));
   EXPECT_TRUE(Eventually([&] { return Height() == kCollapsedHeight; })) << Height();
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(2));
-  EXPECT_TRUE(Eventually([&] { return Height() == kClientHeight; })) << Height();
+  EXPECT_TRUE(Eventually([&] { return Height() == TPlayerProcess::kClientHeight; })) << Height();
   EXPECT_TRUE(display.Viewable(window)) << "the window vanished";
   EXPECT_TRUE(player.Running());
 }

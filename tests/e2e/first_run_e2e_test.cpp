@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "tests/e2e/heard.h"
+#include "tests/e2e/player_process.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/pulse_daemon.h"
 
@@ -30,8 +31,6 @@ constexpr double kHeardWithinMs = 2000;
 constexpr double kLengthToleranceMs = 20;
 constexpr double kEnvelopeWindowMs = 50;
 constexpr double kEnvelopeTolerance = 0.1;
-constexpr int kClientHeight = 304;
-const QString kMainWindow = QStringLiteral("Velmora\u00B7");
 const QString kFirstPiece = QStringLiteral("build/demo/1 Morning.wav");
 
 // The whole of a sound file, as the sink would record it.
@@ -115,7 +114,7 @@ class FirstRunE2ETest : public testing::Test {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kBuildTimeoutMs && dev->state() != QProcess::NotRunning) {
-      const QString window = display.WaitForWindow(kMainWindow, 1000);
+      const QString window = display.WaitForWindow(TPlayerProcess::kWindowTitle, 1000);
       if (!window.isEmpty()) return window;
     }
     return QString();
@@ -133,7 +132,7 @@ TEST_F(FirstRunE2ETest, DevRunPlaysTheDemoInTheWholeWindowAtOnce) {
   const QString window = WaitForWindow();
   ASSERT_FALSE(window.isEmpty()) << "no window; ./dev run said:\n" << Log().toStdString();
   const std::int64_t shownAt = daemon.RecordedFrames();
-  EXPECT_EQ(display.Geometry(window).value_or(QRect()).height(), kClientHeight);
+  EXPECT_EQ(display.Geometry(window).value_or(QRect()).height(), TPlayerProcess::kClientHeight);
 
   const TRecording piece = ReadSound(Clone(kFirstPiece));
   const std::vector<TSoundSpan> pieceSpans = Spans(piece);

@@ -17,6 +17,11 @@ class TPlayerProcess {
  public:
   enum class TSettingsPlace { BesideTheProgram, UsersConfiguration };
 
+  // The player's window as xdotool's search finds it by its title, and its client height when
+  // not collapsed.
+  static inline const QString kWindowTitle = QStringLiteral("Velmora\u00B7");
+  static constexpr int kClientHeight = 304;
+
   explicit TPlayerProcess(const QString& pulseServer);
   ~TPlayerProcess();  // stops the player if it still runs
   TPlayerProcess(const TPlayerProcess&) = delete;

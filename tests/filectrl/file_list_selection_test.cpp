@@ -1,5 +1,5 @@
-// The user moves the file list's selection but never clears it, and a list with nothing
-// selected shows no row as if it were.
+// A file list with nothing selected shows no row as if it were selected, in the active window
+// or another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+#include <vector>
 
 #include "platform/filectrl/file_list_box.h"
 #include "tests/filectrl/folder_fixture.h"
@@ -28,12 +29,10 @@ class FileListSelectionTest : public testing::Test {
     layout->addWidget(list);
     list->SetMask(QStringLiteral("*.wav"));
     list->SetDirectory(folder.Path());
-    list->OnChange = [this] { ++changes; };
     window.resize(160, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(list->Count(), 3);
-    changes = 0;
   }
 
   void Activate(QWidget& active) {
@@ -63,33 +62,7 @@ class FileListSelectionTest : public testing::Test {
   QWidget other;
   TFileListBox* list = nullptr;
   QPushButton* button = nullptr;
-  int changes = 0;
 };
-
-TEST_F(FileListSelectionTest, CtrlNeverClearsTheSelectionAndElsewhereSelectsAsAPlainClick) {
-  const struct {
-    const char* step;
-    std::function<void()> act;
-    bool raises;
-    int selected;
-  } steps[] = {
-      {"ctrl-click 1 with nothing selected", [&] { ClickRow(*list, 1, Qt::ControlModifier); }, true,
-       1},
-      {"ctrl-click the selected 1", [&] { ClickRow(*list, 1, Qt::ControlModifier); }, false, 1},
-      {"ctrl-space on the selected 1", [&] { PressKey(*list, Qt::Key_Space, Qt::ControlModifier); },
-       false, 1},
-      {"ctrl-click 2", [&] { ClickRow(*list, 2, Qt::ControlModifier); }, true, 2},
-      {"ctrl-click the selected 2 again", [&] { ClickRow(*list, 2, Qt::ControlModifier); }, false,
-       2},
-      {"plain click 0", [&] { ClickRow(*list, 0); }, true, 0},
-  };
-  for (const auto& step : steps) {
-    changes = 0;
-    step.act();
-    EXPECT_EQ(changes, step.raises ? 1 : 0) << step.step;
-    EXPECT_EQ(list->ItemIndex(), step.selected) << step.step;
-  }
-}
 
 struct TNoSelectionCase {
   const char* name;

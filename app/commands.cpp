@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "app/velmora.h"
@@ -59,8 +60,10 @@ void TVelmora::fminClick() {
   SetClientHeight(GIF1->height());
 }
 
+// A start-up that failed before saving the height leaves none: the whole client area comes
+// back then. Never below the collapsed height, where the window would vanish.
 void TVelmora::fmaxClick() {
-  SetClientHeight(FullHeight);
+  SetClientHeight(FullHeight > 0 ? std::max(FullHeight, GIF1->height()) : kClientHeight);
 }
 
 void TVelmora::fonts1Click() {

@@ -7,6 +7,7 @@
 #include "platform/banner/gif_animator.h"
 #include "platform/errors.h"
 #include "platform/filectrl/file_list_box.h"
+#include "platform/filectrl/user_folders.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
 #include "platform/settings/ini_file.h"
@@ -14,8 +15,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("Options");
-// The start folder when the settings name none or one that is gone.
-const QString kRootFolder = QStringLiteral("/");
 
 constexpr int kDefaultPauseSeconds = 3;
 // The longest gap the timer can count, in whole seconds.
@@ -50,12 +49,13 @@ void TVelmora::FormCreate() {
   FullHeight = ClientHeight();
   GIF1->setFixedWidth(OuterWidth());
 
-  // Only a start folder that is not there gives way; a file in it that will not play is
-  // reported, and the folder stays.
+  // Only a start folder that is not there gives way, to the user's music folder; a file in it
+  // that will not play is reported, and the folder stays.
+  const QString musicFolder = MusicFolder();
   try {
-    FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), kRootFolder));
+    FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), musicFolder));
   } catch (const EInvalidPath&) {
-    FileListBox1->ApplyFilePath(kRootFolder);
+    FileListBox1->ApplyFilePath(musicFolder);
   } catch (const EMCIDeviceError& error) {
     Application->ShowException(error);
   }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kClientWidth = 109;
-constexpr int kClientHeight = 304;
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 const TFont kFormFont{QStringLiteral("Arial"), -11, false, false, false, false, Qt::black};

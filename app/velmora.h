@@ -34,6 +34,10 @@ class TVelmora : public TForm {
                     const std::shared_ptr<TDriveSource>& drives = std::make_shared<TDriveSource>());
   ~TVelmora() override;
 
+  // The client area the window is made with, and shows again when expanded.
+  static constexpr int kClientWidth = 109;
+  static constexpr int kClientHeight = 304;
+
   // Controls, in the order the window creates them.
   TImage* Image1;
   TSpeedButton* SpeedButton1;

@@ -123,6 +123,13 @@ void TFileListBox::showEvent(QShowEvent* event) {
   if (!read_) Application->Dispatch([this] { EnsureRead(); });
 }
 
+QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  if (!command.testFlag(QItemSelectionModel::Deselect)) return command;
+  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
 void TFileListBox::EnsureRead() {
   if (read_) return;
   read_ = true;

@@ -14,7 +14,8 @@ class TListRowDelegate;
 // The files of one folder that match a mask, sorted by name. The list is read only when its
 // contents are first needed, and again whenever its folder or mask changes; every read ends
 // with nothing selected and raises OnChange. OnChange is raised as well when the user moves
-// the selection to an entry other than the one selected when it was last raised.
+// the selection to an entry other than the one selected when it was last raised. The user can
+// move the selection but never clear it: Ctrl with a click or Space selects as without it.
 class TFileListBox : public QListWidget {
  public:
   explicit TFileListBox(QWidget* parent = nullptr);
@@ -51,6 +52,8 @@ class TFileListBox : public QListWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 
  private:
   void EnsureRead();

@@ -106,7 +106,7 @@ void TSequencerSource::Rewind() {
 std::unique_ptr<TMediaSource> OpenSequencer(const QString& path) {
   const TFileHandle file = OpenRegularFile(path);
   const QByteArray bytes = ReadAtMost(file, kMaxMidiFileBytes, path);
-  const auto invalid = [&] { return NotValidFile(path, QStringLiteral("MIDI")); };
+  const auto invalid = [&] { return NotValidFile(path); };
   if (bytes.size() > kMaxMidiFileBytes) throw invalid();
   const auto smf = bytes.startsWith("RIFF") ? UnwrapRmid(bytes) : QByteArrayView(bytes);
   if (!smf) throw invalid();

@@ -11,6 +11,9 @@
 
 VelmoraFixture::VelmoraFixture() : previousDir_(QDir::currentPath()) {
   RecordedErrors::Take();
+  QDir().mkpath(Home());
+  environment_.Set("HOME", QFile::encodeName(Home()));
+  environment_.Unset("XDG_CONFIG_HOME");
 }
 
 VelmoraFixture::~VelmoraFixture() {

@@ -2,6 +2,7 @@
 
 #include "tests/e2e/child_process.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -20,7 +21,8 @@ TPlayerProcess::~TPlayerProcess() {
   Stop();
 }
 
-bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
+bool TPlayerProcess::Start(const QStringList& options, const QString& display,
+                           TSettingsPlace place) {
   if (!dir_.isValid()) {
     error_ = QStringLiteral("no temporary folder");
     return false;
@@ -32,7 +34,12 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
   }
   QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-  QFile settings(dir_.filePath(QStringLiteral("velmora.ini")));
+  const QString home = dir_.filePath(QStringLiteral("home"));
+  const QString folder = place == TSettingsPlace::BesideTheProgram
+                             ? dir_.path()
+                             : home + QStringLiteral("/.config/velmora");
+  QDir().mkpath(folder);
+  QFile settings(folder + QStringLiteral("/velmora.ini"));
   if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     error_ = QStringLiteral("cannot write ") + settings.fileName();
     return false;
@@ -45,6 +52,10 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
   environment.insert(environment_);
   environment.insert(QStringLiteral("PULSE_SERVER"), pulseServer_);
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  if (place == TSettingsPlace::UsersConfiguration) {
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+  }
   if (display.isEmpty()) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   } else {

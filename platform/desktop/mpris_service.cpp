@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "platform/desktop/mpris_player_adaptor.h"
@@ -31,7 +32,9 @@ bool Claim(QDBusConnection& bus, const QString& name) {
 }  // namespace
 
 TMprisService::TMprisService(TMprisIdentity identity, QObject* parent)
-    : QObject(parent), identity_(std::move(identity)) {
+    : QObject(parent),
+      identity_(std::move(identity)),
+      cover_(identity_.Name + QStringLiteral("-cover")) {
   new TMprisRootAdaptor(*this);
   new TMprisPlayerAdaptor(*this);
 }
@@ -71,8 +74,8 @@ QString TMprisService::StatusText() const {
 }
 
 QVariantMap TMprisService::Metadata() const {
-  return TrackMetadata(track_,
-                       QStringLiteral("/%1/track/%2").arg(identity_.Name).arg(trackNumber_));
+  return TrackMetadata(track_, QStringLiteral("/%1/track/%2").arg(identity_.Name).arg(trackNumber_),
+                       tags_, artUrl_);
 }
 
 void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
@@ -84,9 +87,33 @@ void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
   if (!(track == track_)) {
     track_ = track;
     ++trackNumber_;
+    ReadTags();
     changed.insert(QStringLiteral("Metadata"), Metadata());
   }
   if (!changed.isEmpty()) AnnounceChanges(changed);
+}
+
+void TMprisService::ReadTags() {
+  tags_ = {};
+  artUrl_.clear();
+  cover_.Clear();
+  // A reading still under way belongs to the track before: its result goes unheard.
+  tagReading_.reset();
+  if (track_.Path.isEmpty()) return;
+  tagReading_ = std::make_unique<QFutureWatcher<TTrackTags>>();
+  QFutureWatcher<TTrackTags>& reading = *tagReading_;
+  connect(&reading, &QFutureWatcher<TTrackTags>::finished, this,
+          [this, &reading] { ShowTags(reading.result()); });
+  reading.setFuture(QtConcurrent::run(ReadTrackTags, track_.Path));
+}
+
+void TMprisService::ShowTags(const TTrackTags& tags) {
+  if (!(tags == TTrackTags{})) {
+    tags_ = tags;
+    artUrl_ = cover_.Show(tags.Cover);
+    AnnounceChanges({{QStringLiteral("Metadata"), Metadata()}});
+  }
+  emit TagsRead();
 }
 
 void TMprisService::AnnounceChanges(const QVariantMap& changed) {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
+#include "platform/desktop/cover_file.h"
 #include "platform/desktop/track_metadata.h"
+#include "platform/desktop/track_tags.h"
 #include "platform/forms/application.h"
 
 // What the desktop's media controls show of the player.
@@ -22,7 +26,9 @@ struct TMprisIdentity {
 // The player as the desktop's media keys and controls see it: the MediaPlayer2 interfaces at
 // /org/mpris/MediaPlayer2. Commands from the bus run the On... handlers through the one
 // dispatch point; the owner reports every change of status or track with Update, and the
-// desktop hears of it through PropertiesChanged.
+// desktop hears of it through PropertiesChanged. A new track's tag is read once, off the
+// message loop, so a slow disk never holds the window; until it is read, and when it names
+// nothing, the file's name stands as the title.
 class TMprisService : public QObject {
   Q_OBJECT
 
@@ -46,6 +52,8 @@ class TMprisService : public QObject {
   QString StatusText() const;
   // The current track's metadata; empty when no track is open.
   QVariantMap Metadata() const;
+  // The picture of the current track, shown as mpris:artUrl; empty when none.
+  const TCoverFile& Cover() const { return cover_; }
 
   // Runs `handler` (one of the On... members) from the message loop, after the bus call that
   // asked for it has had its reply: a handler that shows an error box never holds the caller.
@@ -57,8 +65,14 @@ class TMprisService : public QObject {
   TNotifyEvent OnNext;
   TNotifyEvent OnQuit;
 
+ signals:
+  // The current track's tag has been read (whether or not it named anything).
+  void TagsRead();
+
  private:
   void AnnounceChanges(const QVariantMap& changed);
+  void ReadTags();
+  void ShowTags(const TTrackTags& tags);
 
   TMprisIdentity identity_;
   std::optional<QDBusConnection> bus_;
@@ -66,4 +80,8 @@ class TMprisService : public QObject {
   TPlaybackStatus status_ = TPlaybackStatus::Stopped;
   TMprisTrack track_;
   int trackNumber_ = 0;  // counts the tracks shown, for the track ids
+  TTrackTags tags_;
+  TCoverFile cover_;
+  QString artUrl_;
+  std::unique_ptr<QFutureWatcher<TTrackTags>> tagReading_;  // of the current track
 };

@@ -4,6 +4,8 @@
 #include <QVariantMap>
 #include <cstdint>
 
+#include "platform/desktop/track_tags.h"
+
 // The medium the player has open; an empty Path means none.
 struct TMprisTrack {
   QString Path;  // as the file list gives it: undecodable bytes carried as in native_path.h
@@ -15,6 +17,8 @@ struct TMprisTrack {
 // The file's URL, percent-encoded from the name's exact bytes.
 QString FileUrl(const QString& path);
 
-// The MediaPlayer2 metadata of `track` under the track id `trackId` (an object path): title,
-// URL and length in microseconds. Empty when there is no track.
-QVariantMap TrackMetadata(const TMprisTrack& track, const QString& trackId);
+// The MediaPlayer2 metadata of `track` under the track id `trackId` (an object path): URL,
+// length in microseconds and what `tags` name, with the picture at `artUrl`. The title is the
+// file's name where the tag has none. Empty when there is no track.
+QVariantMap TrackMetadata(const TMprisTrack& track, const QString& trackId,
+                          const TTrackTags& tags = {}, const QString& artUrl = {});

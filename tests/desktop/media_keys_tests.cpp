@@ -13,6 +13,8 @@
 #include "tests/app/velmora_fixture.h"
 #include "tests/desktop/mpris_client.h"
 #include "tests/desktop/private_bus.h"
+#include "tests/desktop/tagged_tone.h"
+#include "tests/support/mp3_writer.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {
@@ -156,6 +158,34 @@ TEST_F(MediaKeysTest, TheWindowsOwnStartsPausesAndEndsAreAnnounced) {
   ASSERT_TRUE(client_->WaitForChanges(5));
   EXPECT_EQ(client_->Changes()[4].value("Metadata").toMap().value("xesam:title"),
             QStringLiteral("c.wav"));
+}
+
+// The tag is read beside the play: one that is damaged shows what could be read of it, and
+// the sound plays from its first frame to its last as if there were none.
+TEST_F(MediaKeysTest, AFileWithADamagedTagPlaysAndShowsWhatCouldBeRead) {
+  const QString folder = MakeFolder(QStringLiteral("damaged"), {});
+  const TTone tone{.LengthMs = 300};
+  QFile file(WriteMp3(folder + QStringLiteral("/song.mp3"), tone, true));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const QByteArray audio = file.readAll();
+  file.seek(0);
+  file.write(
+      Id3v2Tag(Id3v2TextFrame("TIT2", "Intact") + Id3v2TextFrame("TPE1", "Lost", 0x7ffffff0)) +
+      audio);
+  file.close();
+  WriteSettings(QStringLiteral("Ext=*.mp3\nMode=2\nMin=0\nDir=%1").arg(folder));
+  TVelmora& form = Start();
+  keys_ = new TMediaKeys(form, bus_.Connect(QStringLiteral("player")));
+  ASSERT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  const TTestAudioOutput& output = *sink_.Output();
+  EXPECT_TRUE(WaitFor([this] {
+    return keys_->Service().Metadata().value("xesam:title") == QStringLiteral("Intact");
+  }));
+  EXPECT_FALSE(keys_->Service().Metadata().contains("xesam:artist"));
+  PlayToEnd();
+  EXPECT_EQ(output.HeardFrames(), tone.Frames());
+  EXPECT_EQ(form.MediaPlayer1->NotifyValue(), nvSuccessful);
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
 }
 
 TEST_F(MediaKeysTest, AFileThatCannotOpenIsReportedAndNothingIsShownPlaying) {

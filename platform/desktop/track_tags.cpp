@@ -1,0 +1,117 @@
+#include "platform/desktop/track_tags.h"
+
+#include <taglib/aifffile.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <QFileInfo>
+#include <exception>
+
+#include "platform/native_path.h"
+
+namespace {
+
+QString Text(const TagLib::String& text) {
+  return QString::fromStdString(text.to8Bit(true)).trimmed();
+}
+
+QStringList Texts(const TagLib::PropertyMap& properties, const char* key) {
+  QStringList texts;
+  const auto found = properties.find(key);
+  if (found == properties.end()) return texts;
+  for (const TagLib::String& text : found->second) {
+    const QString value = Text(text);
+    if (!value.isEmpty()) texts << value;
+  }
+  return texts;
+}
+
+TCoverArt Cover(const TagLib::ByteVector& data, const TagLib::String& mimeType) {
+  if (data.isEmpty() || data.size() > static_cast<unsigned>(kMaxCoverBytes)) return {};
+  return {QByteArray(data.data(), static_cast<qsizetype>(data.size())), Text(mimeType)};
+}
+
+TCoverArt Id3v2Cover(TagLib::ID3v2::Tag* tag) {
+  if (!tag) return {};
+  using TagLib::ID3v2::AttachedPictureFrame;
+  const AttachedPictureFrame* chosen = nullptr;
+  for (TagLib::ID3v2::Frame* frame : tag->frameList("APIC")) {
+    const auto* picture = dynamic_cast<const AttachedPictureFrame*>(frame);
+    if (!picture) continue;
+    if (!chosen || picture->type() == AttachedPictureFrame::FrontCover) chosen = picture;
+    if (picture->type() == AttachedPictureFrame::FrontCover) break;
+  }
+  return chosen ? Cover(chosen->picture(), chosen->mimeType()) : TCoverArt{};
+}
+
+TCoverArt FlacCover(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
+  const TagLib::FLAC::Picture* chosen = nullptr;
+  for (const TagLib::FLAC::Picture* picture : pictures) {
+    if (!chosen || picture->type() == TagLib::FLAC::Picture::FrontCover) chosen = picture;
+    if (picture->type() == TagLib::FLAC::Picture::FrontCover) break;
+  }
+  return chosen ? Cover(chosen->data(), chosen->mimeType()) : TCoverArt{};
+}
+
+TCoverArt Mp4Cover(TagLib::MP4::File& file) {
+  if (!file.tag() || !file.tag()->contains("covr")) return {};
+  const TagLib::MP4::CoverArtList covers = file.tag()->item("covr").toCoverArtList();
+  if (covers.isEmpty()) return {};
+  const TagLib::MP4::CoverArt& cover = covers.front();
+  const char* type = cover.format() == TagLib::MP4::CoverArt::PNG    ? "image/png"
+                     : cover.format() == TagLib::MP4::CoverArt::JPEG ? "image/jpeg"
+                                                                     : "";
+  return Cover(cover.data(), type);
+}
+
+// Each format keeps its pictures its own way.
+TCoverArt CoverOf(TagLib::File* file) {
+  if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) return Id3v2Cover(mpeg->ID3v2Tag());
+  if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
+    const TCoverArt cover = FlacCover(flac->pictureList());
+    if (!cover.Data.isEmpty() || !flac->xiphComment()) return cover;
+    return FlacCover(flac->xiphComment()->pictureList());
+  }
+  if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag())) {
+    return FlacCover(xiph->pictureList());
+  }
+  if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) return Mp4Cover(*mp4);
+  if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) return Id3v2Cover(wav->ID3v2Tag());
+  if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) return Id3v2Cover(aiff->tag());
+  return {};
+}
+
+TTrackTags ReadTags(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > kMaxTaggedFileBytes) return {};
+  const QByteArray name = EncodeFileName(path);
+  const TagLib::FileRef file(name.constData(), false);
+  if (file.isNull() || !file.tag()) return {};
+  const TagLib::PropertyMap properties = file.file()->properties();
+  TTrackTags tags;
+  tags.Title = Texts(properties, "TITLE").join(QStringLiteral(" / "));
+  tags.Artists = Texts(properties, "ARTIST");
+  tags.Album = Texts(properties, "ALBUM").join(QStringLiteral(" / "));
+  tags.TrackNumber = static_cast<int>(file.tag()->track());
+  tags.Genres = Texts(properties, "GENRE");
+  tags.Cover = CoverOf(file.file());
+  return tags;
+}
+
+}  // namespace
+
+TTrackTags ReadTrackTags(const QString& path) {
+  try {
+    return ReadTags(path);
+  } catch (const std::exception&) {
+    // A tag that claims more than memory holds is as good as none.
+    return {};
+  }
+}

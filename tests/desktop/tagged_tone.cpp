@@ -1,0 +1,72 @@
+#include "tests/desktop/tagged_tone.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+QString WriteTaggedTone(const QString& path, const QList<TTagField>& fields,
+                        const QByteArray& coverPng) {
+  QStringList arguments = {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                           QStringLiteral("error"),        QStringLiteral("-y"),
+                           QStringLiteral("-f"),           QStringLiteral("lavfi"),
+                           QStringLiteral("-i"),           QStringLiteral("sine=d=0.3")};
+  const QString coverPath = path + QStringLiteral(".cover.png");
+  if (!coverPng.isEmpty()) {
+    QFile cover(coverPath);
+    if (!cover.open(QIODevice::WriteOnly) || cover.write(coverPng) != coverPng.size()) {
+      return QStringLiteral("cannot write ") + coverPath;
+    }
+    cover.close();
+    arguments << QStringLiteral("-i") << coverPath << QStringLiteral("-map")
+              << QStringLiteral("0:a") << QStringLiteral("-map") << QStringLiteral("1:v")
+              << QStringLiteral("-c:v") << QStringLiteral("copy")
+              << QStringLiteral("-disposition:v") << QStringLiteral("attached_pic");
+  }
+  for (const TTagField& field : fields) {
+    arguments << QStringLiteral("-metadata") << field.first + u'=' + field.second;
+  }
+  arguments << path;
+  QProcess ffmpeg;
+  ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+  ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+  const bool finished = ffmpeg.waitForFinished(30000);
+  QFile::remove(coverPath);
+  if (!finished) return QStringLiteral("ffmpeg did not run: ") + ffmpeg.errorString();
+  if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+    return QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(ffmpeg.readAll());
+  }
+  return {};
+}
+
+QByteArray SmallPng(unsigned rgb) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(rgb);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+namespace {
+
+QByteArray BigEndian(quint32 value, int bitsPerByte) {
+  QByteArray bytes(4, '\0');
+  const quint32 mask = (1u << bitsPerByte) - 1;
+  for (int i = 3; i >= 0; --i, value >>= bitsPerByte) bytes[i] = static_cast<char>(value & mask);
+  return bytes;
+}
+
+}  // namespace
+
+QByteArray Id3v2TextFrame(const char* id, const QByteArray& text, quint32 claimedSize) {
+  const QByteArray data = QByteArray(1, '\0') + text;  // encoding 0: Latin-1
+  const auto size = claimedSize ? claimedSize : static_cast<quint32>(data.size());
+  return QByteArray(id, 4) + BigEndian(size, 8) + QByteArray(2, '\0') + data;
+}
+
+QByteArray Id3v2Tag(const QByteArray& frames, quint32 claimedSize) {
+  const auto size = claimedSize ? claimedSize : static_cast<quint32>(frames.size());
+  return QByteArrayLiteral("ID3\x03\x00\x00") + BigEndian(size, 7) + frames;
+}

@@ -9,8 +9,11 @@
 class TVelmora;
 
 // The desktop's media keys and media controls, working the window: play/pause does what the
-// pause picture does, next does what the end of the gap does, quit what the exit button does.
-// The desktop is told the player's status and file after every start, pause, resume and end.
+// pause picture does, next does what the end of the gap does, quit what the exit button does,
+// opening a file applies its path as start-up does, and shuffle and loop set the mode as the
+// mode button does. The desktop is told the player's status, file and mode after every
+// start, pause, resume and end and every change of mode; it reads the position and the
+// volume from the player whenever it asks.
 // A child of the window, so it lives as long as the handlers it wraps. Without a reachable
 // bus the window plays on as before.
 class TMediaKeys : public QObject {
@@ -21,6 +24,8 @@ class TMediaKeys : public QObject {
 
  private:
   void WireCommands();
+  void WireSettings();
+  void PlayWhileStopped();
   void ShowAfter(std::initializer_list<TNotifyEvent*> events);
   void ShowPlayer();
 

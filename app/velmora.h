@@ -70,6 +70,8 @@ class TVelmora : public TForm {
   // The play mode.
   void SpeedButton1Click();
   int ModeNumber() const;
+  // Mode 1, 2 or 3 (Random, Next, Repeat), given the hint its click gives; no other.
+  void SetMode(int mode);
   // Playing a file.
   void FileListBox1Change();
   void myplay();

@@ -1,6 +1,9 @@
 #include "platform/desktop/mpris_player_adaptor.h"
 
+#include <QDBusError>
+
 #include "platform/desktop/mpris_service.h"
+#include "platform/desktop/track_metadata.h"
 
 TMprisPlayerAdaptor::TMprisPlayerAdaptor(TMprisService& service)
     : QDBusAbstractAdaptor(&service), service_(service) {}
@@ -9,8 +12,46 @@ QString TMprisPlayerAdaptor::PlaybackStatus() const {
   return service_.StatusText();
 }
 
+QString TMprisPlayerAdaptor::LoopStatus() const {
+  return LoopStatusName(service_.Order().Loop);
+}
+
+void TMprisPlayerAdaptor::SetLoopStatus(const QString& loopStatus) {
+  const std::optional<TLoopStatus> loop = LoopStatusNamed(loopStatus);
+  if (!loop) {
+    sendErrorReply(QDBusError::InvalidArgs,
+                   QStringLiteral("LoopStatus is None, Track or Playlist, not ") + loopStatus);
+    return;
+  }
+  service_.RunAfterReply([this, loop = *loop] {
+    if (service_.OnSetLoopStatus) service_.OnSetLoopStatus(loop);
+  });
+}
+
+bool TMprisPlayerAdaptor::Shuffle() const {
+  return service_.Order().Shuffle;
+}
+
+void TMprisPlayerAdaptor::SetShuffle(bool shuffle) {
+  service_.RunAfterReply([this, shuffle] {
+    if (service_.OnSetShuffle) service_.OnSetShuffle(shuffle);
+  });
+}
+
 QVariantMap TMprisPlayerAdaptor::Metadata() const {
   return service_.Metadata();
+}
+
+double TMprisPlayerAdaptor::Volume() const {
+  return service_.Volume();
+}
+
+void TMprisPlayerAdaptor::SetVolume(double volume) {
+  service_.RunAfterReply([this, volume] { service_.SetVolume(volume); });
+}
+
+qlonglong TMprisPlayerAdaptor::Position() const {
+  return service_.PositionUs();
 }
 
 void TMprisPlayerAdaptor::PlayPause() {
@@ -27,4 +68,16 @@ void TMprisPlayerAdaptor::Pause() {
 
 void TMprisPlayerAdaptor::Next() {
   service_.RunAfterReply(&TMprisService::OnNext);
+}
+
+void TMprisPlayerAdaptor::OpenUri(const QString& uri) {
+  QString refusal;
+  const QString path = LocalPathOf(uri, &refusal);
+  if (path.isEmpty()) {
+    sendErrorReply(QDBusError::InvalidArgs, refusal);
+    return;
+  }
+  service_.RunAfterReply([this, path] {
+    if (service_.OnOpenFile) service_.OnOpenFile(path);
+  });
 }

@@ -1,18 +1,27 @@
 #pragma once
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
 class TMprisService;
 
-// org.mpris.MediaPlayer2.Player: the transport controls. The player can pause, resume and go
-// on to the next file; it has no way back, no stop and no seeking, so those calls do nothing.
-class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
+// org.mpris.MediaPlayer2.Player: the transport controls. The player can pause, resume, go on
+// to the next file, open a file it is given, change its volume and its play mode; it has no
+// way back, no stop, no seeking and one speed, so those calls do nothing.
+class TMprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+  Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
+  Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
   Q_PROPERTY(QVariantMap Metadata READ Metadata)
+  Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
+  Q_PROPERTY(qlonglong Position READ Position)
+  Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+  Q_PROPERTY(double MinimumRate READ Rate)
+  Q_PROPERTY(double MaximumRate READ Rate)
   Q_PROPERTY(bool CanGoNext READ CanGoNext)
   Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
   Q_PROPERTY(bool CanPlay READ CanPlay)
@@ -24,7 +33,17 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   explicit TMprisPlayerAdaptor(TMprisService& service);
 
   QString PlaybackStatus() const;
+  QString LoopStatus() const;
+  void SetLoopStatus(const QString& loopStatus);
+  bool Shuffle() const;
+  void SetShuffle(bool shuffle);
   QVariantMap Metadata() const;
+  double Volume() const;
+  void SetVolume(double volume);
+  qlonglong Position() const;  // microseconds
+  // The sound always plays at its own speed.
+  double Rate() const { return 1.0; }
+  void SetRate(double) {}
   bool CanGoNext() const { return true; }
   bool CanGoPrevious() const { return false; }
   bool CanPlay() const { return true; }
@@ -41,6 +60,12 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   void Stop() {}
   void Seek(qlonglong) {}
   void SetPosition(const QDBusObjectPath&, qlonglong) {}
+  // Refused with an error unless `uri` names an existing local file or folder.
+  void OpenUri(const QString& uri);
+
+ signals:
+  // The position jumped (microseconds): a track started again from its beginning.
+  void Seeked(qlonglong Position);
 
  private:
   TMprisService& service_;

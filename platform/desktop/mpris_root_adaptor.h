@@ -25,8 +25,8 @@ class TMprisRootAdaptor : public QDBusAbstractAdaptor {
   bool HasTrackList() const { return false; }
   QString Identity() const;
   QString DesktopEntry() const;
-  // The player opens only what its own lists show, never a location handed to it.
-  QStringList SupportedUriSchemes() const { return {}; }
+  // Local files and folders only: the player opens them in its lists.
+  QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
   QStringList SupportedMimeTypes() const { return {}; }
 
  public slots:

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <utility>
 
 #include "platform/desktop/mpris_player_adaptor.h"
@@ -36,7 +37,7 @@ TMprisService::TMprisService(TMprisIdentity identity, QObject* parent)
       identity_(std::move(identity)),
       cover_(identity_.Name + QStringLiteral("-cover")) {
   new TMprisRootAdaptor(*this);
-  new TMprisPlayerAdaptor(*this);
+  player_ = new TMprisPlayerAdaptor(*this);
 }
 
 TMprisService::~TMprisService() {
@@ -65,8 +66,38 @@ bool TMprisService::Start(const QDBusConnection& bus) {
 }
 
 void TMprisService::RunAfterReply(TNotifyEvent TMprisService::*handler) {
+  RunAfterReply([this, handler] {
+    if (this->*handler) (this->*handler)();
+  });
+}
+
+void TMprisService::RunAfterReply(const TNotifyEvent& work) {
   QMetaObject::invokeMethod(
-      this, [this, handler] { Application->Dispatch(this->*handler); }, Qt::QueuedConnection);
+      this, [work] { Application->Dispatch(work); }, Qt::QueuedConnection);
+}
+
+qlonglong TMprisService::PositionUs() const {
+  constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
+  return ReadPositionMs ? ReadPositionMs() * kMicrosecondsPerMillisecond : 0;
+}
+
+double TMprisService::Volume() const {
+  return ReadVolume ? ReadVolume() : 1.0;
+}
+
+void TMprisService::SetVolume(double volume) {
+  if (OnSetVolume) OnSetVolume(std::clamp(volume, 0.0, 1.0));
+  AnnounceChanges({{QStringLiteral("Volume"), Volume()}});
+}
+
+void TMprisService::UpdateOrder(const TPlayOrder& order) {
+  QVariantMap changed;
+  if (order.Shuffle != order_.Shuffle) changed.insert(QStringLiteral("Shuffle"), order.Shuffle);
+  if (order.Loop != order_.Loop) {
+    changed.insert(QStringLiteral("LoopStatus"), LoopStatusName(order.Loop));
+  }
+  order_ = order;
+  if (!changed.isEmpty()) AnnounceChanges(changed);
 }
 
 QString TMprisService::StatusText() const {
@@ -79,6 +110,9 @@ QVariantMap TMprisService::Metadata() const {
 }
 
 void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
+  const bool startsAgain = track == track_ && !track.Path.isEmpty() &&
+                           status_ == TPlaybackStatus::Stopped &&
+                           status == TPlaybackStatus::Playing;
   QVariantMap changed;
   if (status != status_) {
     status_ = status;
@@ -91,6 +125,7 @@ void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
     changed.insert(QStringLiteral("Metadata"), Metadata());
   }
   if (!changed.isEmpty()) AnnounceChanges(changed);
+  if (startsAgain && bus_) emit player_->Seeked(PositionUs());
 }
 
 void TMprisService::ReadTags() {

@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/desktop/cover_file.h"
+#include "platform/desktop/play_order.h"
 #include "platform/desktop/track_metadata.h"
 #include "platform/desktop/track_tags.h"
 #include "platform/forms/application.h"
@@ -29,6 +32,8 @@ struct TMprisIdentity {
 // desktop hears of it through PropertiesChanged. A new track's tag is read once, off the
 // message loop, so a slow disk never holds the window; until it is read, and when it names
 // nothing, the file's name stands as the title.
+class TMprisPlayerAdaptor;
+
 class TMprisService : public QObject {
   Q_OBJECT
 
@@ -47,7 +52,11 @@ class TMprisService : public QObject {
   const QString& BusName() const { return busName_; }
   const TMprisIdentity& Identity() const { return identity_; }
 
+  // A play of the track already shown that starts again from its beginning is a jump of
+  // the position, announced as Seeked.
   void Update(TPlaybackStatus status, const TMprisTrack& track);
+  void UpdateOrder(const TPlayOrder& order);
+  const TPlayOrder& Order() const { return order_; }
   TPlaybackStatus Status() const { return status_; }
   QString StatusText() const;
   // The current track's metadata; empty when no track is open.
@@ -55,15 +64,30 @@ class TMprisService : public QObject {
   // The picture of the current track, shown as mpris:artUrl; empty when none.
   const TCoverFile& Cover() const { return cover_; }
 
+  // Where the track stands, in microseconds, and the volume, as the readers below tell.
+  qlonglong PositionUs() const;
+  double Volume() const;
+  // Runs OnSetVolume with `volume` held to 0..1, and announces the volume that results.
+  void SetVolume(double volume);
+
   // Runs `handler` (one of the On... members) from the message loop, after the bus call that
   // asked for it has had its reply: a handler that shows an error box never holds the caller.
   void RunAfterReply(TNotifyEvent TMprisService::*handler);
+  void RunAfterReply(const TNotifyEvent& work);
 
   TNotifyEvent OnPlayPause;
   TNotifyEvent OnPlay;
   TNotifyEvent OnPause;
   TNotifyEvent OnNext;
   TNotifyEvent OnQuit;
+  std::function<void(const QString& path)> OnOpenFile;  // an existing file or folder
+  std::function<void(bool shuffle)> OnSetShuffle;
+  std::function<void(TLoopStatus loop)> OnSetLoopStatus;
+  std::function<void(double volume)> OnSetVolume;
+
+  // Asked whenever the desktop reads the position (milliseconds) or the volume.
+  std::function<std::int64_t()> ReadPositionMs;
+  std::function<double()> ReadVolume;
 
  signals:
   // The current track's tag has been read (whether or not it named anything).
@@ -77,7 +101,9 @@ class TMprisService : public QObject {
   TMprisIdentity identity_;
   std::optional<QDBusConnection> bus_;
   QString busName_;
+  TMprisPlayerAdaptor* player_;
   TPlaybackStatus status_ = TPlaybackStatus::Stopped;
+  TPlayOrder order_;
   TMprisTrack track_;
   int trackNumber_ = 0;  // counts the tracks shown, for the track ids
   TTrackTags tags_;

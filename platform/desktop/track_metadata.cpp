@@ -1,12 +1,30 @@
 #include "platform/desktop/track_metadata.h"
 
 #include <QDBusObjectPath>
+#include <QUrl>
 
+#include "platform/filectrl/path_text.h"
 #include "platform/native_path.h"
 
 QString FileUrl(const QString& path) {
   return QStringLiteral("file://") +
          QString::fromLatin1(EncodeFileName(path).toPercentEncoding(QByteArrayLiteral("/")));
+}
+
+QString LocalPathOf(const QString& uri, QString* refusal) {
+  const QUrl url(uri, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String("file") ||
+      !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) {
+    *refusal = QStringLiteral("Only local files open here (file://): ") + uri;
+    return {};
+  }
+  const QString path =
+      DecodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+  if (!IsRegularFile(path) && !IsFolder(path)) {
+    *refusal = QStringLiteral("No such file or folder: ") + DisplayFileName(path);
+    return {};
+  }
+  return path;
 }
 
 QVariantMap TrackMetadata(const TMprisTrack& track, const QString& trackId, const TTrackTags& tags,

@@ -16,6 +16,10 @@ struct TMprisTrack {
 
 // The file's URL, percent-encoded from the name's exact bytes.
 QString FileUrl(const QString& path);
+// The path of an existing local file or folder that `uri` names (file://, with no host but
+// this one), its bytes carried as in native_path.h; empty, with the reason in `refusal`, for
+// any other URI.
+QString LocalPathOf(const QString& uri, QString* refusal);
 
 // The MediaPlayer2 metadata of `track` under the track id `trackId` (an object path): URL,
 // length in microseconds and what `tags` name, with the picture at `artUrl`. The title is the

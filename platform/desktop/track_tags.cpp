@@ -11,7 +11,8 @@
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
 #include <exception>
 
 #include "platform/native_path.h"
@@ -89,9 +90,12 @@ TCoverArt CoverOf(TagLib::File* file) {
 }
 
 TTrackTags ReadTags(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isFile() || info.size() > kMaxTaggedFileBytes) return {};
   const QByteArray name = EncodeFileName(path);
+  struct stat info {};
+  if (stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kMaxTaggedFileBytes) {
+    return {};
+  }
   const TagLib::FileRef file(name.constData(), false);
   if (file.isNull() || !file.tag()) return {};
   const TagLib::PropertyMap properties = file.file()->properties();

@@ -41,6 +41,14 @@ class TAudioOutput {
   // Without waiting: whether an Open would find the sound out now. Where there is none it goes
   // on looking in the background, so a later call can say yes.
   virtual bool Reachable() = 0;
+  // Without waiting: how long the current play has been heard, in milliseconds. It stands
+  // still while paused; 0 before the play's first frame.
+  virtual std::int64_t PlayedMs() = 0;
+  // Without waiting: the volume of this output's sound on the sound server, 1.0 being the
+  // server's normal volume, as the server last said (each call asks it again for the next).
+  virtual double Volume() = 0;
+  // Without waiting: the volume of the sound now and of every later play of this output.
+  virtual void SetVolume(double volume) = 0;
 };
 
 using TAudioOutputFactory = std::function<std::unique_ptr<TAudioOutput>()>;

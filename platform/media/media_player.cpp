@@ -1,7 +1,9 @@
 #include "platform/media/media_player.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/errors.h"
@@ -51,6 +53,7 @@ class TMediaPlayer::Impl {
       throw;
     }
     if (outputCheck_.isActive()) FindOutput();
+    if (volume_) output->SetVolume(*volume_);
     source_ = std::move(source);
     primer_ = std::move(primer);
     played_ = false;
@@ -62,6 +65,8 @@ class TMediaPlayer::Impl {
 
   void Close() {
     if (!IsOpen()) return;
+    // A volume changed in the desktop's mixer stays for the next medium.
+    if (volume_) volume_ = output_->Volume();
     output_->Stop();
     decoder_.reset();
     output_.reset();
@@ -136,6 +141,29 @@ class TMediaPlayer::Impl {
     return source_->LengthMs();
   }
 
+  std::int64_t Position() const {
+    if (!IsOpen()) return 0;
+    TMPModes mode;
+    bool atEnd;
+    {
+      std::lock_guard lock(mutex_);
+      mode = mode_;
+      atEnd = atEnd_;
+    }
+    if (mode == mpStopped) return atEnd ? source_->LengthMs() : 0;
+    return std::min(output_->PlayedMs(), source_->LengthMs());
+  }
+
+  double Volume() const {
+    if (IsOpen()) return output_->Volume();
+    return volume_.value_or(1.0);
+  }
+
+  void SetVolume(double volume) {
+    volume_ = volume;
+    if (IsOpen()) output_->SetVolume(volume);
+  }
+
   TMPNotifyValues NotifyValue() const { return notifyValue_; }
 
   QString OutputLost() const {
@@ -202,6 +230,7 @@ class TMediaPlayer::Impl {
   const std::shared_ptr<std::mutex> turn_ = std::make_shared<std::mutex>();
   std::unique_ptr<TAudioOutput> output_;
   std::unique_ptr<TDecoder> decoder_;  // goes before the output it calls
+  std::optional<double> volume_;       // set by the owner; the server's own until then
   TMPNotifyValues notifyValue_ = nvSuccessful;
 
   mutable std::mutex mutex_;
@@ -261,6 +290,18 @@ TMPModes TMediaPlayer::Mode() const {
 
 std::int64_t TMediaPlayer::Length() const {
   return impl_->Length();
+}
+
+std::int64_t TMediaPlayer::Position() const {
+  return impl_->Position();
+}
+
+double TMediaPlayer::Volume() const {
+  return impl_->Volume();
+}
+
+void TMediaPlayer::SetVolume(double volume) {
+  impl_->SetVolume(volume);
 }
 
 QString TMediaPlayer::OutputLost() const {

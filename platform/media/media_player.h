@@ -42,6 +42,13 @@ class TMediaPlayer : public QObject {
 
   TMPModes Mode() const;        // mpNotReady when nothing is open
   std::int64_t Length() const;  // milliseconds; throws "No MCI device open"
+  // Milliseconds of the open medium heard, counted from its play's start: standing still
+  // while paused, the length once played to its end; 0 when nothing is open or before a play.
+  std::int64_t Position() const;
+  // The volume of the player's sound on the sound server, 1.0 being the server's normal
+  // volume; never waits. Once set, every medium opened later plays at it too.
+  double Volume() const;
+  void SetVolume(double volume);
   TMPNotifyValues NotifyValue() const;
 
   TNotifyEvent OnNotify;

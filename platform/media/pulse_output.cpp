@@ -3,6 +3,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -112,7 +113,10 @@ bool TPulseOutput::Connect() {
   attributes.fragsize = static_cast<uint32_t>(-1);
   const auto flags =
       static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING);
-  if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) >= 0) {
+  // Without a volume of its own the server gives the stream the one it keeps for the player.
+  const pa_cvolume volume = StreamVolume(chosenVolume_.value_or(1.0));
+  if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags,
+                                 chosenVolume_ ? &volume : nullptr, nullptr) >= 0) {
     return true;
   }
   pa_stream_unref(stream_);
@@ -149,6 +153,59 @@ bool TPulseOutput::Reachable() {
   return Connection().Probe();
 }
 
+std::int64_t TPulseOutput::PlayedMs() {
+  TPulseLock lock;
+  pa_usec_t played = 0;
+  if (!stream_ || State() != PA_STREAM_READY || pa_stream_get_time(stream_, &played) < 0) return 0;
+  // The clock runs on between the server's reports; the next reading starts from a fresh one.
+  Forget(pa_stream_update_timing_info(stream_, nullptr, nullptr));
+  return static_cast<std::int64_t>(played / PA_USEC_PER_MSEC);
+}
+
+double TPulseOutput::Volume() {
+  TPulseLock lock;
+  AskVolume();
+  return volume_;
+}
+
+void TPulseOutput::SetVolume(double volume) {
+  TPulseLock lock;
+  volume_ = std::clamp(volume, 0.0, static_cast<double>(PA_VOLUME_MAX) / PA_VOLUME_NORM);
+  chosenVolume_ = volume_;
+  Cancel(volumeQuery_);  // an answer asked for before would undo the change
+  if (!stream_ || State() != PA_STREAM_READY) return;
+  const pa_cvolume channels = StreamVolume(volume_);
+  Forget(pa_context_set_sink_input_volume(Connection().Context(), pa_stream_get_index(stream_),
+                                          &channels, nullptr, nullptr));
+}
+
+pa_cvolume TPulseOutput::StreamVolume(double volume) const {
+  pa_cvolume channels;
+  pa_cvolume_set(&channels, spec_.channels,
+                 static_cast<pa_volume_t>(std::lround(volume * PA_VOLUME_NORM)));
+  return channels;
+}
+
+// With the lock held: the server is asked for the stream's volume; the answer comes later.
+void TPulseOutput::AskVolume() {
+  if (volumeQuery_ || !stream_ || State() != PA_STREAM_READY) return;
+  volumeQuery_ = pa_context_get_sink_input_info(Connection().Context(),
+                                                pa_stream_get_index(stream_), OnStreamVolume, this);
+}
+
+void TPulseOutput::OnStreamVolume(pa_context*, const pa_sink_input_info* info, int eol,
+                                  void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  if (eol != 0) {
+    pa_operation_unref(std::exchange(output->volumeQuery_, nullptr));
+    return;
+  }
+  if (!info) return;
+  output->volume_ = static_cast<double>(pa_cvolume_avg(&info->volume)) / PA_VOLUME_NORM;
+  // A volume chosen in the desktop's mixer stays for the plays that follow.
+  if (output->chosenVolume_) output->chosenVolume_ = output->volume_;
+}
+
 void TPulseOutput::WaitWhileCreating() {
   Connection().WaitWhile([this] { return State() == PA_STREAM_CREATING; });
 }
@@ -159,6 +216,7 @@ void TPulseOutput::Disconnect() {
   if (!stream_) return;
   Cancel(drain_);
   Cancel(timing_);
+  Cancel(volumeQuery_);
   CancelFeedLater();
   if (leaveTimer_) LoopApi()->time_free(std::exchange(leaveTimer_, nullptr));
   Detach();
@@ -187,6 +245,7 @@ void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<TPulseOutput*>(self);
   if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
     output->Finish(TAudioEnd::Failed, LastError());
+  if (pa_stream_get_state(stream) == PA_STREAM_READY) output->AskVolume();
   TPulseConnection::Signal(Connection().Loop());
 }
 

@@ -2,6 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <optional>
+
 #include "platform/media/audio_output.h"
 
 // Sound out through the PulseAudio client API (PipeWire desktops serve it too). The server's
@@ -10,6 +12,8 @@
 // steps, so a play costs about ten wake-ups a second, while the device itself keeps only about
 // 10 ms (what is left of the buffer after two refill steps, halved): start, pause (cork) and
 // stop (flush) stay prompt even on devices that cannot take back what they were given.
+// The volume is the stream's own on the server (a desktop mixer shows it as the player's);
+// once set here, every later stream of the output starts with it.
 class TPulseOutput : public TAudioOutput {
  public:
   static constexpr int kBufferMs = 220;
@@ -28,6 +32,9 @@ class TPulseOutput : public TAudioOutput {
   void Resume() override;
   void Stop() override;
   bool Reachable() override;
+  std::int64_t PlayedMs() override;
+  double Volume() override;
+  void SetVolume(double volume) override;
 
  private:
   // On the main loop's thread.
@@ -36,6 +43,8 @@ class TPulseOutput : public TAudioOutput {
   static void OnDrained(pa_stream* stream, int success, void* self);
   static void OnFeedMore(pa_mainloop_api* api, pa_defer_event* event, void* self);
   static void OnDeviceDelayKnown(pa_stream* stream, int success, void* self);
+  static void OnStreamVolume(pa_context* context, const pa_sink_input_info* info, int eol,
+                             void* self);
   static void OnLeave(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
                       void* self);
   void Feed(size_t bytes);
@@ -46,6 +55,8 @@ class TPulseOutput : public TAudioOutput {
   void LeaveAfterDeviceDelay();
   void Leave();
   void Detach();
+  void AskVolume();
+  pa_cvolume StreamVolume(double volume) const;
 
   // With the lock held, off the main loop's thread.
   bool Connect();
@@ -67,4 +78,7 @@ class TPulseOutput : public TAudioOutput {
   pa_defer_event* feedLater_ = nullptr;
   pa_operation* timing_ = nullptr;
   pa_time_event* leaveTimer_ = nullptr;
+  pa_operation* volumeQuery_ = nullptr;
+  double volume_ = 1.0;                 // as the server last said, or as last set
+  std::optional<double> chosenVolume_;  // set here: later streams start with it
 };

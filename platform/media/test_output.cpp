@@ -38,6 +38,7 @@ void TTestAudioOutput::Open(const TMediaSource::TFormat& format) {
 bool TTestAudioOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
   if (broken_) return false;
   ++startCount_;
+  heardBeforePlay_ = heardFrames_;
   decoder_ = &decoder;
   onEnd_ = std::move(onEnd);
   paused_ = false;
@@ -84,6 +85,10 @@ void TTestAudioOutput::RunToEnd() {
 
 bool TTestAudioOutput::Reachable() {
   return sink_.Unreachable().isEmpty();
+}
+
+std::int64_t TTestAudioOutput::PlayedMs() {
+  return (heardFrames_ - heardBeforePlay_) * 1000 / format_.SampleRate;
 }
 
 void TTestAudioOutput::Fail(const QString& message) {

@@ -32,6 +32,9 @@ class TTestAudioOutput : public TAudioOutput {
   void Resume() override;
   void Stop() override;
   bool Reachable() override;
+  std::int64_t PlayedMs() override;
+  double Volume() override { return volume_; }
+  void SetVolume(double volume) override { volume_ = volume; }
 
   // The clock: `milliseconds` of frames are heard (nothing while paused or stopped).
   void Advance(std::int64_t milliseconds);
@@ -66,7 +69,9 @@ class TTestAudioOutput : public TAudioOutput {
   bool sourceEnded_ = false;
   bool broken_ = false;
   int startCount_ = 0;
-  std::int64_t clockRemainder_ = 0;  // in frames × 1000, below one frame
+  std::int64_t clockRemainder_ = 0;   // in frames × 1000, below one frame
+  std::int64_t heardBeforePlay_ = 0;  // heard by the plays before this one
+  double volume_ = 1.0;
 
   std::vector<float> buffer_;  // interleaved, not heard yet
   std::int64_t heardFrames_ = 0;

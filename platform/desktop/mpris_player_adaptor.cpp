@@ -17,12 +17,10 @@ QString TMprisPlayerAdaptor::LoopStatus() const {
 }
 
 void TMprisPlayerAdaptor::SetLoopStatus(const QString& loopStatus) {
+  // A property's setter cannot answer with an error: a name the bus does not know changes
+  // nothing, and the desktop reads the status as it stays.
   const std::optional<TLoopStatus> loop = LoopStatusNamed(loopStatus);
-  if (!loop) {
-    sendErrorReply(QDBusError::InvalidArgs,
-                   QStringLiteral("LoopStatus is None, Track or Playlist, not ") + loopStatus);
-    return;
-  }
+  if (!loop) return;
   service_.RunAfterReply([this, loop = *loop] {
     if (service_.OnSetLoopStatus) service_.OnSetLoopStatus(loop);
   });
@@ -74,7 +72,7 @@ void TMprisPlayerAdaptor::OpenUri(const QString& uri) {
   QString refusal;
   const QString path = LocalPathOf(uri, &refusal);
   if (path.isEmpty()) {
-    sendErrorReply(QDBusError::InvalidArgs, refusal);
+    service_.sendErrorReply(QDBusError::InvalidArgs, refusal);
     return;
   }
   service_.RunAfterReply([this, path] {

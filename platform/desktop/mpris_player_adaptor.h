@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusAbstractAdaptor>
-#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
@@ -10,7 +9,7 @@ class TMprisService;
 // org.mpris.MediaPlayer2.Player: the transport controls. The player can pause, resume, go on
 // to the next file, open a file it is given, change its volume and its play mode; it has no
 // way back, no stop, no seeking and one speed, so those calls do nothing.
-class TMprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)

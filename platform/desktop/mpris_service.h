@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
@@ -31,10 +32,11 @@ struct TMprisIdentity {
 // dispatch point; the owner reports every change of status or track with Update, and the
 // desktop hears of it through PropertiesChanged. A new track's tag is read once, off the
 // message loop, so a slow disk never holds the window; until it is read, and when it names
-// nothing, the file's name stands as the title.
+// nothing, the file's name stands as the title. The bus call being answered is its context,
+// so a refusal can go back as an error.
 class TMprisPlayerAdaptor;
 
-class TMprisService : public QObject {
+class TMprisService : public QObject, public QDBusContext {
   Q_OBJECT
 
  public:

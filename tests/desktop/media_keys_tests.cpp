@@ -6,7 +6,10 @@
 #include <optional>
 
 #include "app/media_keys.h"
+#include "platform/desktop/track_metadata.h"
+#include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/file_list_box.h"
+#include "platform/forms/glyph_button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
@@ -33,8 +36,8 @@ class MediaKeysTest : public VelmoraFixture {
     music_ = MakeTones(QStringLiteral("music"), kFiles, kToneMs);
   }
 
-  TVelmora& StartWithKeys() {
-    WriteSettings(QStringLiteral("Mode=2\nMin=0\nDir=%1").arg(music_));
+  TVelmora& StartWithKeys(int mode = 2) {
+    WriteSettings(QStringLiteral("Mode=%1\nMin=0\nDir=%2").arg(mode).arg(music_));
     TVelmora& form = Start();
     keys_ = new TMediaKeys(form, bus_.Connect(QStringLiteral("player")));
     client_ = std::make_unique<MprisClient>(bus_.Connect(QStringLiteral("desktop")),
@@ -42,6 +45,8 @@ class MediaKeysTest : public VelmoraFixture {
     return form;
   }
 
+  QString Mode() const { return form_->SpeedButton1->Hint(); }
+  QVariant Property(const char* name) const { return client_->Property(kPlayer, name); }
   QString Status() const { return client_->Property(kPlayer, "PlaybackStatus").toString(); }
   QVariantMap Metadata() const { return client_->Property(kPlayer, "Metadata").toMap(); }
   QString Title() const { return Metadata().value("xesam:title").toString(); }
@@ -185,6 +190,162 @@ TEST_F(MediaKeysTest, AFileWithADamagedTagPlaysAndShowsWhatCouldBeRead) {
   PlayToEnd();
   EXPECT_EQ(output.HeardFrames(), tone.Frames());
   EXPECT_EQ(form.MediaPlayer1->NotifyValue(), nvSuccessful);
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+}
+
+TEST_F(MediaKeysTest, ThePositionIsWhereThePlayStands) {
+  TVelmora& form = StartWithKeys();
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(0));
+  sink_.Advance(250);
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(250000));
+  form.Image1Click();
+  sink_.Advance(300);  // nothing is heard while paused
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(250000));
+  form.Image1Click();
+  sink_.Advance(300);
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(550000));
+  PlayToEnd();  // in the gap the file stands at its end
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(kToneMs * 1000));
+  Tick();
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(0));
+}
+
+TEST_F(MediaKeysTest, TheVolumeIsTheSoundsOwnAndStaysForTheNextFiles) {
+  StartWithKeys();
+  EXPECT_EQ(Property("Volume"), 1.0);
+  EXPECT_EQ(client_->Set(kPlayer, QStringLiteral("Volume"), 0.4), QString());
+  Application->ProcessMessages();
+  EXPECT_EQ(sink_.Output()->Volume(), 0.4);
+  EXPECT_EQ(Property("Volume"), 0.4);
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  EXPECT_EQ(client_->Changes().last().value("Volume"), 0.4);
+  Call("Next");
+  ASSERT_EQ(Playing(), QStringLiteral("b.wav"));
+  EXPECT_EQ(sink_.OpenedCount(), 2);
+  EXPECT_EQ(sink_.Output()->Volume(), 0.4);  // the new file's own output
+}
+
+TEST_F(MediaKeysTest, OpenUriOpensTheFolderAndPlaysTheFileAsStartUpDoes) {
+  TVelmora& form = StartWithKeys();
+  const QString other = MakeTones(QStringLiteral("other"), {"x.wav", "y.wav"}, kToneMs);
+  EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("OpenUri"), {FileUrl(other + "/y.wav")}),
+            QString());
+  Application->ProcessMessages();
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), other);
+  EXPECT_EQ(form.FileListBox1->FileName(), other + "/y.wav");
+  EXPECT_EQ(form.MediaPlayer1->FileName(), other + "/y.wav");
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(Title(), QStringLiteral("y.wav"));
+  // A folder opens and plays by the mode, as a folder chosen in the list does.
+  EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("OpenUri"), {FileUrl(music_)}), QString());
+  Application->ProcessMessages();
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), music_);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  // What is refused changes nothing.
+  const int opened = sink_.OpenedCount();
+  for (const QString& uri : {FileUrl(other + "/missing.wav"), QString("http://x.org/y.wav")}) {
+    EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("OpenUri"), {uri}),
+              "org.freedesktop.DBus.Error.InvalidArgs")
+        << uri.toStdString();
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(sink_.OpenedCount(), opened);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+}
+
+// Play with nothing playing starts a file; what it starts depends on where the window stands.
+TEST_F(MediaKeysTest, PlayWhileStoppedPlaysTheSelectedFileOrOneByTheMode) {
+  enum class TStand { InTheGap, GapOverNothingSelected, FileSelected, NothingEverPlayed };
+  struct {
+    const char* name;
+    int mode;  // as the settings give it
+    TStand stand;
+    const char* plays;
+  } const cases[] = {
+      {"the gap ends at once", 2, TStand::InTheGap, "b.wav"},
+      {"next after the last played", 2, TStand::GapOverNothingSelected, "b.wav"},
+      {"repeat the last played", 3, TStand::GapOverNothingSelected, "a.wav"},
+      {"the selected file", 2, TStand::FileSelected, "c.wav"},
+      {"a mode that chooses none: the first", 6, TStand::NothingEverPlayed, "a.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVelmora& form = StartWithKeys(c.stand == TStand::NothingEverPlayed ? c.mode : 2);
+    if (c.stand != TStand::NothingEverPlayed) {
+      ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
+      PlayToEnd();
+      form.SetMode(c.mode);
+    }
+    if (c.stand == TStand::GapOverNothingSelected || c.stand == TStand::FileSelected) {
+      form.Timer1->SetEnabled(false);
+      form.FileListBox1->SetItemIndex(c.stand == TStand::FileSelected ? 2 : -1);
+    }
+    ASSERT_NE(form.MediaPlayer1->Mode(), mpPlaying);
+    Call("Play");
+    EXPECT_EQ(Playing(), QString::fromLatin1(c.plays));
+    EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+    EXPECT_FALSE(form.Timer1->Enabled());
+    EXPECT_EQ(Status(), QStringLiteral("Playing"));
+    EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+  }
+}
+
+TEST_F(MediaKeysTest, TheModeButtonShowsAsShuffleAndLoopStatus) {
+  TVelmora& form = StartWithKeys();
+  struct {
+    const char* mode;
+    bool shuffle;
+    const char* loop;
+  } const clicks[] = {
+      {"Mode 3 - Repeat", false, "Track"},
+      {"Mode 1 - Random", true, "Playlist"},
+      {"Mode 2 - Next", false, "Playlist"},
+  };
+  EXPECT_EQ(Property("Shuffle"), false);
+  EXPECT_EQ(Property("LoopStatus"), QStringLiteral("Playlist"));
+  qsizetype announced = 0;
+  for (const auto& click : clicks) {
+    form.SpeedButton1->OnClick();
+    ASSERT_EQ(Mode(), QString::fromLatin1(click.mode));
+    EXPECT_EQ(Property("Shuffle"), click.shuffle) << click.mode;
+    EXPECT_EQ(Property("LoopStatus"), QString::fromLatin1(click.loop)) << click.mode;
+    ASSERT_TRUE(client_->WaitForChanges(++announced)) << click.mode;
+    const QVariantMap change = client_->Changes().last();
+    if (change.contains("LoopStatus")) EXPECT_EQ(change.value("LoopStatus"), click.loop);
+    if (change.contains("Shuffle")) EXPECT_EQ(change.value("Shuffle"), click.shuffle);
+    EXPECT_FALSE(change.isEmpty());
+  }
+}
+
+TEST_F(MediaKeysTest, ShuffleAndLoopStatusFromTheDesktopSetTheMode) {
+  struct {
+    int mode;  // as the settings give it
+    const char* property;
+    QVariant value;
+    const char* after;  // the mode button's hint
+  } const cases[] = {
+      {2, "Shuffle", true, "Mode 1 - Random"},
+      {1, "Shuffle", false, "Mode 2 - Next"},
+      {3, "Shuffle", false, "Mode 3 - Repeat"},
+      {2, "LoopStatus", QStringLiteral("Track"), "Mode 3 - Repeat"},
+      {3, "LoopStatus", QStringLiteral("Playlist"), "Mode 2 - Next"},
+      {1, "LoopStatus", QStringLiteral("Playlist"), "Mode 1 - Random"},
+      {3, "LoopStatus", QStringLiteral("None"), "Mode 3 - Repeat"},
+      {6, "LoopStatus", QStringLiteral("None"), "Mode 5"},
+      {6, "Shuffle", false, "Mode 5"},
+      {6, "LoopStatus", QStringLiteral("Track"), "Mode 3 - Repeat"},
+  };
+  for (const auto& c : cases) {
+    const std::string name =
+        std::to_string(c.mode) + " " + c.property + " " + c.value.toString().toStdString();
+    StartWithKeys(c.mode);
+    EXPECT_EQ(client_->Set(kPlayer, QString::fromLatin1(c.property), c.value), QString()) << name;
+    Application->ProcessMessages();
+    EXPECT_EQ(Mode(), QString::fromLatin1(c.after)) << name;
+    const bool shuffle = Mode().startsWith("Mode 1");
+    EXPECT_EQ(Property("Shuffle"), shuffle) << name;
+  }
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
 }
 

@@ -32,6 +32,8 @@ MprisClient::MprisClient(const QDBusConnection& bus, const QString& service)
   bus_.connect(service_, QString::fromLatin1(kPath), QString::fromLatin1(kProperties),
                QStringLiteral("PropertiesChanged"), this,
                SLOT(Changed(QString, QVariantMap, QStringList)));
+  bus_.connect(service_, QString::fromLatin1(kPath), QString::fromLatin1(kPlayer),
+               QStringLiteral("Seeked"), this, SLOT(Seeked(qlonglong)));
 }
 
 QVariantMap MprisClient::Properties(const QString& interface) const {
@@ -48,12 +50,30 @@ QVariant MprisClient::Property(const QString& interface, const QString& name) co
   return Properties(interface).value(name);
 }
 
-QString MprisClient::Call(const QString& interface, const QString& method) const {
-  const QDBusMessage reply = bus_.call(
-      QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath), interface, method),
-      QDBus::BlockWithGui);
+namespace {
+
+QString ErrorOf(const QDBusMessage& reply) {
   if (reply.type() == QDBusMessage::ReplyMessage) return {};
   return reply.errorName().isEmpty() ? QStringLiteral("no reply") : reply.errorName();
+}
+
+}  // namespace
+
+QString MprisClient::Call(const QString& interface, const QString& method,
+                          const QVariantList& arguments) const {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath), interface, method);
+  call.setArguments(arguments);
+  return ErrorOf(bus_.call(call, QDBus::BlockWithGui));
+}
+
+QString MprisClient::Set(const QString& interface, const QString& name,
+                         const QVariant& value) const {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(service_, QString::fromLatin1(kPath),
+                                     QString::fromLatin1(kProperties), QStringLiteral("Set"));
+  call << interface << name << QVariant::fromValue(QDBusVariant(value));
+  return ErrorOf(bus_.call(call, QDBus::BlockWithGui));
 }
 
 QDBusPendingCall MprisClient::Send(const QString& interface, const QString& method) const {

@@ -23,8 +23,11 @@ class MprisClient : public QObject {
   // Every property of `interface`; nested dictionaries (the metadata) as QVariantMap.
   QVariantMap Properties(const QString& interface) const;
   QVariant Property(const QString& interface, const QString& name) const;
-  // Calls a method without arguments; returns the error name, empty on success.
-  QString Call(const QString& interface, const QString& method) const;
+  // Calls a method with `arguments`; returns the error name, empty on success.
+  QString Call(const QString& interface, const QString& method,
+               const QVariantList& arguments = {}) const;
+  // Sets a property as a desktop does; returns the error name, empty on success.
+  QString Set(const QString& interface, const QString& name, const QVariant& value) const;
   // Sends the call and returns at once; the reply comes to the returned call.
   QDBusPendingCall Send(const QString& interface, const QString& method) const;
 
@@ -32,14 +35,18 @@ class MprisClient : public QObject {
   const QList<QVariantMap>& Changes() const { return changes_; }
   // Waits until at least `count` have arrived (at most two seconds).
   bool WaitForChanges(qsizetype count) const;
+  // The positions of each Seeked so far, in order.
+  const QList<qlonglong>& Seeks() const { return seeks_; }
 
  private slots:
   void Changed(const QString& interface, const QVariantMap& changed, const QStringList&);
+  void Seeked(qlonglong position) { seeks_ << position; }
 
  private:
   QDBusConnection bus_;
   QString service_;
   QList<QVariantMap> changes_;
+  QList<qlonglong> seeks_;
 };
 
 // A dictionary from the bus with its nested dictionaries unpacked, recursively.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@ namespace {
 const TMprisIdentity kIdentity{QStringLiteral("testplayer"), QStringLiteral("Test Player"),
                                QStringLiteral("test-player")};
 const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.testplayer");
+const QString kPlayer = QString::fromLatin1(MprisClient::kPlayer);
 
 class MprisServiceTest : public ::testing::Test {
  protected:
@@ -60,6 +63,7 @@ TEST_F(MprisServiceTest, PropertiesNameThePlayerAndWhatItCanDo) {
       {MprisClient::kRoot, "CanQuit", true},
       {MprisClient::kRoot, "CanRaise", false},
       {MprisClient::kRoot, "HasTrackList", false},
+      {MprisClient::kRoot, "SupportedUriSchemes", QStringList{"file"}},
       {MprisClient::kPlayer, "CanGoNext", true},
       {MprisClient::kPlayer, "CanGoPrevious", false},
       {MprisClient::kPlayer, "CanPlay", true},
@@ -67,6 +71,13 @@ TEST_F(MprisServiceTest, PropertiesNameThePlayerAndWhatItCanDo) {
       {MprisClient::kPlayer, "CanSeek", false},
       {MprisClient::kPlayer, "CanControl", true},
       {MprisClient::kPlayer, "PlaybackStatus", QStringLiteral("Stopped")},
+      {MprisClient::kPlayer, "Rate", 1.0},
+      {MprisClient::kPlayer, "MinimumRate", 1.0},
+      {MprisClient::kPlayer, "MaximumRate", 1.0},
+      {MprisClient::kPlayer, "Shuffle", false},
+      {MprisClient::kPlayer, "LoopStatus", QStringLiteral("None")},
+      {MprisClient::kPlayer, "Volume", 1.0},
+      {MprisClient::kPlayer, "Position", QVariant::fromValue<qlonglong>(0)},
   };
   for (const PropertyCase& c : cases) {
     const QVariant value =
@@ -205,6 +216,161 @@ TEST(TrackMetadataTest, TitleIsTheNameAsShownToPeople) {
   EXPECT_EQ(TrackMetadata({path, 1}, QStringLiteral("/t/1")).value("xesam:title"),
             QString::fromUtf8("bad\xef\xbf\xbd name.wav"));
   EXPECT_TRUE(TrackMetadata({}, QStringLiteral("/t/1")).isEmpty());
+}
+
+TEST_F(MprisServiceTest, PositionAndVolumeAreAskedForWhenTheDesktopReadsThem) {
+  std::int64_t positionMs = 1234;
+  double volume = 0.25;
+  service_->ReadPositionMs = [&positionMs] { return positionMs; };
+  service_->ReadVolume = [&volume] { return volume; };
+  EXPECT_EQ(client_->Property(kPlayer, "Position"), QVariant::fromValue<qlonglong>(1234000));
+  EXPECT_EQ(client_->Property(kPlayer, "Volume"), 0.25);
+  positionMs = 5;
+  volume = 0.75;
+  EXPECT_EQ(client_->Property(kPlayer, "Position"), QVariant::fromValue<qlonglong>(5000));
+  EXPECT_EQ(client_->Property(kPlayer, "Volume"), 0.75);
+  // Neither is announced: the desktop reads the position when it needs it.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(client_->Changes().isEmpty());
+}
+
+TEST_F(MprisServiceTest, SettingsFromTheDesktopRunTheirHandlersAfterTheReply) {
+  QStringList ran;
+  double volume = 1.0;
+  service_->OnSetShuffle = [&ran](bool shuffle) {
+    ran << QStringLiteral("shuffle %1").arg(shuffle);
+  };
+  service_->OnSetLoopStatus = [&ran](TLoopStatus loop) { ran << "loop " + LoopStatusName(loop); };
+  service_->OnSetVolume = [&ran, &volume](double value) {
+    ran << QStringLiteral("volume %1").arg(value);
+    volume = value;
+  };
+  service_->ReadVolume = [&volume] { return volume; };
+  struct {
+    const char* name;
+    QVariant value;
+    const char* ran;  // what the handler was given; nothing when empty
+    const char* error;
+  } const cases[] = {
+      {"Shuffle", true, "shuffle 1", ""},
+      {"Shuffle", false, "shuffle 0", ""},
+      {"LoopStatus", QStringLiteral("Track"), "loop Track", ""},
+      {"LoopStatus", QStringLiteral("Playlist"), "loop Playlist", ""},
+      {"LoopStatus", QStringLiteral("None"), "loop None", ""},
+      {"LoopStatus", QStringLiteral("track"), "", ""},  // no name the bus knows
+      {"LoopStatus", QStringLiteral("Forever"), "", ""},
+      {"Volume", 0.5, "volume 0.5", ""},
+      {"Volume", 1.5, "volume 1", ""},  // a sensible maximum
+      {"Volume", -0.5, "volume 0", ""},
+  };
+  for (const auto& c : cases) {
+    ran.clear();
+    EXPECT_EQ(client_->Set(kPlayer, QString::fromLatin1(c.name), c.value),
+              QString::fromLatin1(c.error))
+        << c.name << " " << c.value.toString().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.join(u','), QString::fromLatin1(c.ran))
+        << c.name << " " << c.value.toString().toStdString();
+  }
+  // Each volume set is announced as it came out.
+  ASSERT_TRUE(client_->WaitForChanges(3));
+  QList<double> announced;
+  for (const QVariantMap& change : client_->Changes())
+    announced << change.value("Volume").toDouble();
+  EXPECT_EQ(announced, (QList<double>{0.5, 1.0, 0.0}));
+}
+
+TEST_F(MprisServiceTest, OpenUriTakesLocalFilesAndFoldersOnly) {
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path());
+  const QByteArray names[] = {"/song.wav", "/with blank #1.wav", "/not utf-8 \xff.wav"};
+  for (const QByteArray& name : names) {
+    // By its bytes: Qt would write a name that is not UTF-8 as another.
+    std::FILE* file = std::fopen((folder + name).constData(), "w");
+    ASSERT_NE(file, nullptr) << name.constData();
+    std::fclose(file);
+  }
+  QStringList opened;
+  service_->OnOpenFile = [&opened](const QString& path) { opened << path; };
+  const QString invalid = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+  struct {
+    QString uri;
+    QString opens;  // the path handed on; none when empty
+    QString error;
+  } const cases[] = {
+      {FileUrl(DecodeFileName(folder + names[0])), DecodeFileName(folder + names[0]), {}},
+      {FileUrl(DecodeFileName(folder + names[1])), DecodeFileName(folder + names[1]), {}},
+      {FileUrl(DecodeFileName(folder + names[2])), DecodeFileName(folder + names[2]), {}},
+      {QUrl::fromLocalFile(dir.path()).toString(), dir.path(), {}},
+      {"file://localhost" + QString::fromLatin1(folder + names[0]),
+       DecodeFileName(folder + names[0]),
+       {}},
+      {FileUrl(dir.filePath("missing.wav")), {}, invalid},
+      {"file://elsewhere" + QString::fromLatin1(folder + names[0]), {}, invalid},
+      {"http://example.org/song.wav", {}, invalid},
+      {"song.wav", {}, invalid},
+      {"", {}, invalid},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("OpenUri"), {c.uri}), c.error)
+        << c.uri.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, c.opens.isEmpty() ? QStringList() : QStringList{c.opens})
+        << c.uri.toStdString();
+  }
+}
+
+TEST_F(MprisServiceTest, OrderUpdatesAnnounceShuffleAndLoopStatus) {
+  struct Step {
+    TPlayOrder order;
+    QVariantMap announced;  // none when empty
+  } const steps[] = {
+      {{true, TLoopStatus::Playlist}, {{"Shuffle", true}, {"LoopStatus", "Playlist"}}},
+      {{true, TLoopStatus::Playlist}, {}},
+      {{false, TLoopStatus::Playlist}, {{"Shuffle", false}}},
+      {{false, TLoopStatus::Track}, {{"LoopStatus", "Track"}}},
+      {{false, TLoopStatus::None}, {{"LoopStatus", "None"}}},
+  };
+  QList<QVariantMap> expected;
+  for (const Step& step : steps) {
+    service_->UpdateOrder(step.order);
+    if (!step.announced.isEmpty()) expected << step.announced;
+  }
+  ASSERT_TRUE(client_->WaitForChanges(expected.size()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(client_->Changes(), expected);
+  EXPECT_EQ(client_->Property(kPlayer, "LoopStatus"), QStringLiteral("None"));
+  EXPECT_EQ(client_->Property(kPlayer, "Shuffle"), false);
+}
+
+// A track played again from its start jumps back: the desktop's position bar follows.
+TEST_F(MprisServiceTest, ATrackThatStartsAgainIsAnnouncedAsSeeked) {
+  std::int64_t positionMs = 0;
+  service_->ReadPositionMs = [&positionMs] { return positionMs; };
+  const TMprisTrack track{QStringLiteral("/music/a.wav"), 1000};
+  const TMprisTrack other{QStringLiteral("/music/b.wav"), 1000};
+  struct Step {
+    TPlaybackStatus status;
+    TMprisTrack track;
+    std::int64_t positionMs;
+  } const steps[] = {
+      {TPlaybackStatus::Playing, track, 1},  // a new track: no jump
+      {TPlaybackStatus::Paused, track, 2},
+      {TPlaybackStatus::Playing, track, 3},  // resumed: no jump
+      {TPlaybackStatus::Stopped, track, 4},  // played to its end
+      {TPlaybackStatus::Playing, track, 5},  // again from its start
+      {TPlaybackStatus::Stopped, track, 6},
+      {TPlaybackStatus::Playing, other, 7},  // the next track: no jump
+      {TPlaybackStatus::Stopped, {}, 8},
+  };
+  for (const Step& step : steps) {
+    positionMs = step.positionMs;
+    service_->Update(step.status, step.track);
+  }
+  ASSERT_TRUE(client_->WaitForChanges(std::size(steps)));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(client_->Seeks(), QList<qlonglong>{5000});
 }
 
 TEST_F(MprisServiceTest, ASecondPlayerTakesTheInstanceName) {

@@ -155,11 +155,12 @@ bool TPulseOutput::Reachable() {
 
 std::int64_t TPulseOutput::PlayedMs() {
   TPulseLock lock;
+  if (!stream_ || State() != PA_STREAM_READY) return 0;
   pa_usec_t played = 0;
-  if (!stream_ || State() != PA_STREAM_READY || pa_stream_get_time(stream_, &played) < 0) return 0;
-  // The clock runs on between the server's reports; the next reading starts from a fresh one.
+  const bool known = pa_stream_get_time(stream_, &played) >= 0;
+  // The clock runs on from the server's last report; the next reading starts from a new one.
   Forget(pa_stream_update_timing_info(stream_, nullptr, nullptr));
-  return static_cast<std::int64_t>(played / PA_USEC_PER_MSEC);
+  return known ? static_cast<std::int64_t>(played / PA_USEC_PER_MSEC) : 0;
 }
 
 double TPulseOutput::Volume() {
@@ -245,7 +246,11 @@ void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<TPulseOutput*>(self);
   if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
     output->Finish(TAudioEnd::Failed, LastError());
-  if (pa_stream_get_state(stream) == PA_STREAM_READY) output->AskVolume();
+  if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+    // What the desktop reads first, the volume and the position, is known from the start.
+    output->AskVolume();
+    Forget(pa_stream_update_timing_info(stream, nullptr, nullptr));
+  }
   TPulseConnection::Signal(Connection().Loop());
 }
 

@@ -297,10 +297,11 @@ TEST_F(MediaKeysTest, TheModeButtonShowsAsShuffleAndLoopStatus) {
     const char* mode;
     bool shuffle;
     const char* loop;
+    QVariantMap announced;  // what changed
   } const clicks[] = {
-      {"Mode 3 - Repeat", false, "Track"},
-      {"Mode 1 - Random", true, "Playlist"},
-      {"Mode 2 - Next", false, "Playlist"},
+      {"Mode 3 - Repeat", false, "Track", {{"LoopStatus", "Track"}}},
+      {"Mode 1 - Random", true, "Playlist", {{"Shuffle", true}, {"LoopStatus", "Playlist"}}},
+      {"Mode 2 - Next", false, "Playlist", {{"Shuffle", false}}},
   };
   EXPECT_EQ(Property("Shuffle"), false);
   EXPECT_EQ(Property("LoopStatus"), QStringLiteral("Playlist"));
@@ -311,10 +312,7 @@ TEST_F(MediaKeysTest, TheModeButtonShowsAsShuffleAndLoopStatus) {
     EXPECT_EQ(Property("Shuffle"), click.shuffle) << click.mode;
     EXPECT_EQ(Property("LoopStatus"), QString::fromLatin1(click.loop)) << click.mode;
     ASSERT_TRUE(client_->WaitForChanges(++announced)) << click.mode;
-    const QVariantMap change = client_->Changes().last();
-    if (change.contains("LoopStatus")) EXPECT_EQ(change.value("LoopStatus"), click.loop);
-    if (change.contains("Shuffle")) EXPECT_EQ(change.value("Shuffle"), click.shuffle);
-    EXPECT_FALSE(change.isEmpty());
+    EXPECT_EQ(client_->Changes().last(), click.announced) << click.mode;
   }
 }
 

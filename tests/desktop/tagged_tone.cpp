@@ -6,11 +6,12 @@
 #include <QProcess>
 
 QString WriteTaggedTone(const QString& path, const QList<TTagField>& fields,
-                        const QByteArray& coverPng) {
-  QStringList arguments = {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                           QStringLiteral("error"),        QStringLiteral("-y"),
-                           QStringLiteral("-f"),           QStringLiteral("lavfi"),
-                           QStringLiteral("-i"),           QStringLiteral("sine=d=0.3")};
+                        const QByteArray& coverPng, double seconds) {
+  QStringList arguments = {
+      QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+      QStringLiteral("error"),        QStringLiteral("-y"),
+      QStringLiteral("-f"),           QStringLiteral("lavfi"),
+      QStringLiteral("-i"),           QStringLiteral("sine=d=%1").arg(seconds)};
   const QString coverPath = path + QStringLiteral(".cover.png");
   if (!coverPng.isEmpty()) {
     QFile cover(coverPath);

@@ -8,11 +8,11 @@
 // One tag field as ffmpeg names it ("title", "artist", "album", "track", "genre") and its text.
 using TTagField = QPair<QString, QString>;
 
-// Writes a short tone at `path` through ffmpeg, in the format its extension names, tagged with
-// `fields` and, when `coverPng` is not empty, carrying it as the attached front cover.
-// Returns ffmpeg's complaint; empty when the file was written.
+// Writes a tone of `seconds` at `path` through ffmpeg, in the format its extension names,
+// tagged with `fields` and, when `coverPng` is not empty, carrying it as the attached front
+// cover. Returns ffmpeg's complaint; empty when the file was written.
 QString WriteTaggedTone(const QString& path, const QList<TTagField>& fields,
-                        const QByteArray& coverPng = {});
+                        const QByteArray& coverPng = {}, double seconds = 0.3);
 
 // A small PNG picture in one colour.
 QByteArray SmallPng(unsigned rgb);

@@ -5,7 +5,10 @@ namespace {
 struct TQuery {
   pa_threaded_mainloop* loop;
   QByteArray application;
-  std::optional<bool> corked;
+  bool found = false;
+  bool corked = false;
+  pa_cvolume volume{};
+  std::uint32_t index = 0;
 };
 
 void Wake(pa_context*, void* loop) {
@@ -19,7 +22,15 @@ void OnSinkInput(pa_context*, const pa_sink_input_info* info, int eol, void* use
     return;
   }
   const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME);
-  if (name && query->application == name) query->corked = info->corked != 0;
+  if (!name || query->application != name) return;
+  query->found = true;
+  query->corked = info->corked != 0;
+  query->volume = info->volume;
+  query->index = info->index;
+}
+
+void WakeOnSuccess(pa_context*, int, void* loop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
 
 }  // namespace
@@ -52,14 +63,42 @@ bool TPulseInspector::Ok() const {
   return pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
-std::optional<bool> TPulseInspector::Corked(const QString& application) {
-  TQuery query{loop_, application.toUtf8(), std::nullopt};
-  pa_threaded_mainloop_lock(loop_);
-  pa_operation* operation = pa_context_get_sink_input_info_list(context_, OnSinkInput, &query);
+void TPulseInspector::Wait(pa_operation* operation) {
   while (operation && pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
     pa_threaded_mainloop_wait(loop_);
   }
   if (operation) pa_operation_unref(operation);
+}
+
+std::optional<TPulseInspector::TStream> TPulseInspector::Stream(const QString& application) {
+  TQuery query{loop_, application.toUtf8()};
+  pa_threaded_mainloop_lock(loop_);
+  Wait(pa_context_get_sink_input_info_list(context_, OnSinkInput, &query));
   pa_threaded_mainloop_unlock(loop_);
-  return query.corked;
+  if (!query.found) return std::nullopt;
+  return TStream{query.corked, query.volume, query.index};
+}
+
+std::optional<bool> TPulseInspector::Corked(const QString& application) {
+  const std::optional<TStream> stream = Stream(application);
+  if (!stream) return std::nullopt;
+  return stream->corked;
+}
+
+std::optional<double> TPulseInspector::Volume(const QString& application) {
+  const std::optional<TStream> stream = Stream(application);
+  if (!stream) return std::nullopt;
+  return static_cast<double>(pa_cvolume_avg(&stream->volume)) / PA_VOLUME_NORM;
+}
+
+bool TPulseInspector::SetVolume(const QString& application, double volume) {
+  std::optional<TStream> stream = Stream(application);
+  if (!stream) return false;
+  pa_cvolume_set(&stream->volume, stream->volume.channels,
+                 static_cast<pa_volume_t>(volume * PA_VOLUME_NORM));
+  pa_threaded_mainloop_lock(loop_);
+  Wait(pa_context_set_sink_input_volume(context_, stream->index, &stream->volume, WakeOnSuccess,
+                                        loop_));
+  pa_threaded_mainloop_unlock(loop_);
+  return true;
 }

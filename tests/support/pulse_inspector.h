@@ -20,8 +20,22 @@ class TPulseInspector {
   // Whether the server has the playback stream of `application` corked; nullopt when it has
   // no such stream.
   std::optional<bool> Corked(const QString& application);
+  // The volume the server gives that stream, 1.0 being its normal volume; nullopt when it has
+  // no such stream.
+  std::optional<double> Volume(const QString& application);
+  // Sets it, as a desktop mixer does; false when there is no such stream.
+  bool SetVolume(const QString& application, double volume);
 
  private:
+  struct TStream {
+    bool corked = false;
+    pa_cvolume volume{};
+    std::uint32_t index = 0;
+  };
+  std::optional<TStream> Stream(const QString& application);
+  // With the loop's lock held: waits until the server has carried out `operation`.
+  void Wait(pa_operation* operation);
+
   pa_threaded_mainloop* loop_;
   pa_context* context_ = nullptr;
 };

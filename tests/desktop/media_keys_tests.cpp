@@ -210,6 +210,26 @@ TEST_F(MediaKeysTest, ThePositionIsWhereThePlayStands) {
   EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(0));
 }
 
+// Repeat plays the same track again: the desktop hears of the jump back to its start.
+TEST_F(MediaKeysTest, ATrackRepeatedIsAnnouncedAsSeekedBackToItsStart) {
+  TVelmora& form = StartWithKeys();
+  form.SetMode(3);
+  form.FileListBox1->SetItemIndex(0);  // Repeat plays the selected file again
+  PlayToEnd();
+  form.Timer1->OnTimer();  // the end of the gap
+  ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
+  ASSERT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !client_->Seeks().isEmpty(); }, 2000));
+  EXPECT_EQ(client_->Seeks(), QList<qlonglong>{0});
+  // The next file is a new track, not a jump.
+  form.SetMode(2);
+  PlayToEnd();
+  form.Timer1->OnTimer();  // the end of the gap
+  ASSERT_EQ(Playing(), QStringLiteral("b.wav"));
+  EXPECT_EQ(Title(), QStringLiteral("b.wav"));  // a call's answer comes after any signal
+  EXPECT_EQ(client_->Seeks().size(), 1);
+}
+
 TEST_F(MediaKeysTest, TheVolumeIsTheSoundsOwnAndStaysForTheNextFiles) {
   StartWithKeys();
   EXPECT_EQ(Property("Volume"), 1.0);

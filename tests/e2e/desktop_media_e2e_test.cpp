@@ -14,6 +14,7 @@
 #include "tests/desktop/tagged_tone.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/pulse_inspector.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -30,12 +31,10 @@ class DesktopMediaE2ETest : public PlayerE2ETest {
   void SetUp() override {
     PlayerE2ETest::SetUp();
     ASSERT_FALSE(bus_.Address().isEmpty()) << "dbus-daemon did not start";
-    previousBus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.Address().toLocal8Bit());
+    environment_.Set("DBUS_SESSION_BUS_ADDRESS", bus_.Address().toLocal8Bit());
     ASSERT_TRUE(QDir(runtime_.path()).mkpath(QStringLiteral(".")));
     player.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
   }
-  void TearDown() override { qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus_); }
 
   static TCtlResult Ctl(const QStringList& arguments) {
     QProcess ctl;
@@ -55,9 +54,7 @@ class DesktopMediaE2ETest : public PlayerE2ETest {
   PrivateBus bus_;
   QTemporaryDir runtime_;
   TPulseInspector server_;
-
- private:
-  QByteArray previousBus_;
+  TScopedEnvironment environment_;  // the player and playerctl find the test's bus
 };
 
 TEST_F(DesktopMediaE2ETest, PlayerctlWorksEveryPropertyAndMethod) {

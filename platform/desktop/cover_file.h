@@ -21,8 +21,6 @@ class TCoverFile {
   // for no picture, or when there is no runtime folder or it cannot be written.
   QString Show(const TCoverArt& cover);
   void Clear();
-  // The file written last; empty when none is shown.
-  const QString& Path() const { return path_; }
 
  private:
   QString prefix_;

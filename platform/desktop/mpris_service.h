@@ -17,6 +17,8 @@
 #include "platform/desktop/track_tags.h"
 #include "platform/forms/application.h"
 
+class TMprisPlayerAdaptor;
+
 // What the desktop's media controls show of the player.
 enum class TPlaybackStatus { Stopped, Playing, Paused };
 
@@ -34,8 +36,6 @@ struct TMprisIdentity {
 // message loop, so a slow disk never holds the window; until it is read, and when it names
 // nothing, the file's name stands as the title. The bus call being answered is its context,
 // so a refusal can go back as an error.
-class TMprisPlayerAdaptor;
-
 class TMprisService : public QObject, public QDBusContext {
   Q_OBJECT
 
@@ -63,8 +63,6 @@ class TMprisService : public QObject, public QDBusContext {
   QString StatusText() const;
   // The current track's metadata; empty when no track is open.
   QVariantMap Metadata() const;
-  // The picture of the current track, shown as mpris:artUrl; empty when none.
-  const TCoverFile& Cover() const { return cover_; }
 
   // Where the track stands, in microseconds, and the volume, as the readers below tell.
   qlonglong PositionUs() const;
@@ -103,7 +101,7 @@ class TMprisService : public QObject, public QDBusContext {
   TMprisIdentity identity_;
   std::optional<QDBusConnection> bus_;
   QString busName_;
-  TMprisPlayerAdaptor* player_;
+  TMprisPlayerAdaptor* player_ = nullptr;  // a child
   TPlaybackStatus status_ = TPlaybackStatus::Stopped;
   TPlayOrder order_;
   TMprisTrack track_;

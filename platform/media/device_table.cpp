@@ -2,11 +2,7 @@
 
 #include <array>
 
-#include "platform/media/device_errors.h"
 #include "platform/media/media_file.h"
-#include "platform/media/mpeg_audio_source.h"
-#include "platform/media/sequencer_source.h"
-#include "platform/media/wave_audio_source.h"
 
 namespace {
 
@@ -57,16 +53,4 @@ std::optional<TMediaDevice> DeviceForExtension(const QString& extension) {
 QString FileKind(const QString& extension) {
   const TDeviceType* type = TypeOf(extension);
   return type == nullptr ? QString() : QLatin1String(type->kind);
-}
-
-std::unique_ptr<TMediaSource> OpenMediaSource(const QString& path) {
-  const QString extension = FileExtension(path);
-  const auto device = DeviceForExtension(extension);
-  if (!device) throw NoDeviceForType(extension);
-  if (*device == TMediaDevice::Sequencer) return OpenSequencer(path);
-  // libsndfile finds no frames in an MP3 without a length header: libmpg123 decodes MP3.
-  if (extension.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0) {
-    return OpenMpegAudio(path);
-  }
-  return OpenWaveAudio(path);
 }

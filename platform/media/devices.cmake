@@ -1,9 +1,10 @@
-# The devices behind OpenMediaSource: wave audio on libsndfile (MP3 on libmpg123), the
+# The devices behind TMediaDevices: wave audio on libsndfile (MP3 on libmpg123), the
 # sequencer on FluidSynth.
 add_library(platform_media_devices STATIC
   audible_end.cpp audible_end.h
   device_errors.cpp device_errors.h
   device_table.cpp device_table.h
+  media_devices.cpp media_devices.h
   media_file.cpp media_file.h
   media_source.h
   midi_file.cpp midi_file.h

@@ -2,9 +2,12 @@
 add_library(platform_media STATIC
   audio_output.cpp audio_output.h
   decoder.cpp decoder.h
+  media_backend.h
   media_player.cpp media_player.h
   pulse_connection.cpp pulse_connection.h
   pulse_output.cpp pulse_output.h
+  sound_identity.h
+  system_media.cpp system_media.h
   test_output.cpp test_output.h
 )
 find_package(Threads REQUIRED)

@@ -103,7 +103,7 @@ void TSequencerSource::Rewind() {
   StartPlayer();
 }
 
-std::unique_ptr<TMediaSource> OpenSequencer(const QString& path) {
+std::unique_ptr<TMediaSource> OpenSequencer(const QString& path, const TSynthPool& synths) {
   const TFileHandle file = OpenRegularFile(path);
   const QByteArray bytes = ReadAtMost(file, kMaxMidiFileBytes, path);
   const auto invalid = [&] { return NotValidFile(path); };
@@ -112,7 +112,7 @@ std::unique_ptr<TMediaSource> OpenSequencer(const QString& path) {
   if (!smf) throw invalid();
   const auto timing = ReadMidiTiming(*smf);
   if (!timing) throw invalid();
-  TSynthLease engine = TakeSynth();
+  TSynthLease engine = synths.Take();
   if (timing->SmpteFps == 0)
     return std::make_unique<TSequencerSource>(std::move(engine), *smf, *timing);
   return std::make_unique<TSequencerSource>(std::move(engine), WithMetricalTiming(*smf, *timing),

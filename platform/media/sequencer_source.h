@@ -43,5 +43,6 @@ class TSequencerSource : public TMediaSource {
   TAudibleEnd audibleEnd_;
 };
 
-// Opens an SMF, or an RMI that wraps one, on the sequencer. Throws EMCIDeviceError.
-std::unique_ptr<TMediaSource> OpenSequencer(const QString& path);
+// Opens an SMF, or an RMI that wraps one, on the sequencer with an engine of `synths`.
+// Throws EMCIDeviceError.
+std::unique_ptr<TMediaSource> OpenSequencer(const QString& path, const TSynthPool& synths);

@@ -10,7 +10,7 @@
 // synthesizers with their soundfont loaded. Copies share the same synthesizers.
 class TMediaDevices {
  public:
-  // Opens `path` on the device that handles its extension.
+  // Opens `path` with the opener of its extension's row in the device table.
   // Throws EMCIDeviceError with a clear message when no device handles the type, the file is
   // missing or unreadable, not valid for its type, or no General MIDI soundfont is installed.
   std::unique_ptr<TMediaSource> Open(const QString& path) const;

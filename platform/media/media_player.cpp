@@ -156,7 +156,7 @@ class TMediaPlayer::Impl {
   void CheckOutput() {
     if (!backend_.NewOutput()->Reachable()) return;
     FindOutput();
-    if (Application) Application->Dispatch(owner_.OnOutputBack);
+    DispatchEvent(owner_.OnOutputBack);
   }
 
   void FindOutput() {
@@ -177,7 +177,7 @@ class TMediaPlayer::Impl {
   // On the GUI thread, from the message loop.
   void Deliver(TMPNotifyValues value) {
     notifyValue_ = value;
-    if (Application) Application->Dispatch(owner_.OnNotify);
+    DispatchEvent(owner_.OnNotify);
   }
 
   TMediaPlayer& owner_;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/forms/application.h"
+#include "platform/dispatch.h"
 #include "platform/media/media_backend.h"
 
 // The player's states, numbered as the program's mode names are.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/forms/application.h"
 #include "platform/media/media_player.h"
 #include "platform/media/test_output.h"
 #include "tests/media/synthetic_sources.h"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/forms/application.h"
 #include "platform/media/media_devices.h"
 #include "platform/media/media_player.h"
 #include "platform/media/test_output.h"

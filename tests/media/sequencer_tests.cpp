@@ -211,6 +211,14 @@ TEST_P(ReusedSynthesizerTest, StartsTheNextFileInSilence) {
 INSTANTIATE_TEST_SUITE_P(Plays, ReusedSynthesizerTest, testing::ValuesIn(kReuseCases),
                          [](const auto& info) { return info.param.Name; });
 
+// A source holds on to its synthesizer's pool: it plays, and gives the synthesizer back, after
+// the devices that opened it are gone (the sanitized run sees a pool freed too early).
+TEST_F(SequencerTest, PlaysOnAfterTheDevicesThatOpenedItAreGone) {
+  auto source = TMediaDevices().Open(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
+  ExpectEndsAtTheLastAudibleSound(ReadToEnd(*source), *source);
+  source.reset();
+}
+
 TEST_F(SequencerTest, RewindWhileLoudStartsAgainInSilence) {
   const auto source = devices_.Open(Write(QStringLiteral("late.mid"), LoudChord(960)));
   std::vector<float> part(2 * 2 * 44100);

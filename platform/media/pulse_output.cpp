@@ -12,28 +12,12 @@
 
 namespace {
 
-TPulseConnection& Connection() {
-  return TPulseConnection::Instance();
-}
-
-QString LastError() {
-  return QString::fromUtf8(pa_strerror(pa_context_errno(Connection().Context())));
-}
-
 void SignalLoop(pa_stream*, void* loop) {
   TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
 }
 
 void SignalLoopOnSuccess(pa_stream*, int, void* loop) {
   TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
-}
-
-// Waits until the server has carried out `operation` (or the connection broke), then drops it.
-void WaitFor(pa_operation* operation) {
-  if (!operation) return;
-  Connection().WaitWhile(
-      [operation] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING; });
-  pa_operation_unref(operation);
 }
 
 void Forget(pa_operation* operation) {
@@ -46,11 +30,10 @@ void Cancel(pa_operation*& operation) {
   pa_operation_unref(std::exchange(operation, nullptr));
 }
 
-pa_mainloop_api* LoopApi() {
-  return pa_threaded_mainloop_get_api(Connection().Loop());
-}
-
 }  // namespace
+
+TPulseOutput::TPulseOutput(std::shared_ptr<TPulseConnection> connection)
+    : connection_(std::move(connection)) {}
 
 TPulseOutput::~TPulseOutput() {
   Stop();
@@ -62,14 +45,14 @@ void TPulseOutput::Open(const TMediaSource::TFormat& format) {
   if (!pa_sample_spec_valid(&spec_)) {
     throw EMCIDeviceError(QStringLiteral("The sound format is not supported"));
   }
-  TPulseLock lock;
-  Connection().EnsureConnected();
+  TPulseLock lock(*connection_);
+  connection_->EnsureConnected();
 }
 
 bool TPulseOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   Disconnect();
-  if (!Connection().Connected()) return false;
+  if (!connection_->Connected()) return false;
   if (decoder.Finished()) {
     onEnd(TAudioEnd::Heard, QString());
     return true;
@@ -85,7 +68,7 @@ bool TPulseOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
 }
 
 void TPulseOutput::FramesReady() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   if (decoder_ && stream_ && State() == PA_STREAM_READY) FeedLater();
 }
 
@@ -97,9 +80,10 @@ std::uint32_t TPulseOutput::Bytes(int milliseconds) const {
 bool TPulseOutput::Connect() {
   pa_channel_map map;
   pa_channel_map_init_extend(&map, spec_.channels, PA_CHANNEL_MAP_DEFAULT);
-  pa_proplist* properties = TPulseConnection::NewProplist();
-  stream_ =
-      pa_stream_new_with_proplist(Connection().Context(), "Velmora", &spec_, &map, properties);
+  pa_proplist* properties = connection_->NewProplist();
+  stream_ = pa_stream_new_with_proplist(connection_->Context(),
+                                        connection_->Identity().Name.toUtf8().constData(), &spec_,
+                                        &map, properties);
   pa_proplist_free(properties);
   if (!stream_) return false;
   pa_stream_set_state_callback(stream_, OnStreamState, this);
@@ -125,17 +109,17 @@ bool TPulseOutput::Connect() {
 }
 
 void TPulseOutput::Pause() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   if (!stream_) return;
   WaitWhileCreating();
   if (State() != PA_STREAM_READY || corked_) return;
   corked_ = true;
   Cancel(drain_);
-  WaitFor(pa_stream_cork(stream_, 1, SignalLoopOnSuccess, Connection().Loop()));
+  WaitFor(pa_stream_cork(stream_, 1, SignalLoopOnSuccess, connection_->Loop()));
 }
 
 void TPulseOutput::Resume() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   if (!stream_ || !corked_) return;
   corked_ = false;
   if (State() != PA_STREAM_READY) return;
@@ -144,17 +128,32 @@ void TPulseOutput::Resume() {
 }
 
 void TPulseOutput::Stop() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   Disconnect();
 }
 
 bool TPulseOutput::Reachable() {
-  TPulseLock lock;
-  return Connection().Probe();
+  TPulseLock lock(*connection_);
+  return connection_->Probe();
+}
+
+QString TPulseOutput::LastError() const {
+  return QString::fromUtf8(pa_strerror(pa_context_errno(connection_->Context())));
+}
+
+pa_mainloop_api* TPulseOutput::LoopApi() const {
+  return pa_threaded_mainloop_get_api(connection_->Loop());
+}
+
+void TPulseOutput::WaitFor(pa_operation* operation) {
+  if (!operation) return;
+  connection_->WaitWhile(
+      [operation] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING; });
+  pa_operation_unref(operation);
 }
 
 std::int64_t TPulseOutput::PlayedMs() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   if (!stream_ || State() != PA_STREAM_READY) return 0;
   pa_usec_t played = 0;
   const bool known = pa_stream_get_time(stream_, &played) >= 0;
@@ -164,19 +163,19 @@ std::int64_t TPulseOutput::PlayedMs() {
 }
 
 double TPulseOutput::Volume() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   AskVolume();
   return volume_;
 }
 
 void TPulseOutput::SetVolume(double volume) {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   volume_ = std::clamp(volume, 0.0, static_cast<double>(PA_VOLUME_MAX) / PA_VOLUME_NORM);
   chosenVolume_ = volume_;
   Cancel(volumeQuery_);  // an answer asked for before would undo the change
   if (!stream_ || State() != PA_STREAM_READY) return;
   const pa_cvolume channels = StreamVolume(volume_);
-  Forget(pa_context_set_sink_input_volume(Connection().Context(), pa_stream_get_index(stream_),
+  Forget(pa_context_set_sink_input_volume(connection_->Context(), pa_stream_get_index(stream_),
                                           &channels, nullptr, nullptr));
 }
 
@@ -190,7 +189,7 @@ pa_cvolume TPulseOutput::StreamVolume(double volume) const {
 // With the lock held: the server is asked for the stream's volume; the answer comes later.
 void TPulseOutput::AskVolume() {
   if (volumeQuery_ || !stream_ || State() != PA_STREAM_READY) return;
-  volumeQuery_ = pa_context_get_sink_input_info(Connection().Context(),
+  volumeQuery_ = pa_context_get_sink_input_info(connection_->Context(),
                                                 pa_stream_get_index(stream_), OnStreamVolume, this);
 }
 
@@ -208,7 +207,7 @@ void TPulseOutput::OnStreamVolume(pa_context*, const pa_sink_input_info* info, i
 }
 
 void TPulseOutput::WaitWhileCreating() {
-  Connection().WaitWhile([this] { return State() == PA_STREAM_CREATING; });
+  connection_->WaitWhile([this] { return State() == PA_STREAM_CREATING; });
 }
 
 void TPulseOutput::Disconnect() {
@@ -230,7 +229,7 @@ void TPulseOutput::Disconnect() {
     disconnecting_ = true;
   }
   // Waits only when the stream was still on: then Close returns in silence.
-  Connection().WaitWhile([this] { return State() == PA_STREAM_READY; });
+  connection_->WaitWhile([this] { return State() == PA_STREAM_READY; });
   pa_stream_unref(stream_);
   stream_ = nullptr;
   disconnecting_ = false;
@@ -239,19 +238,19 @@ void TPulseOutput::Disconnect() {
 // From here on only waiters hear of the stream.
 void TPulseOutput::Detach() {
   pa_stream_set_write_callback(stream_, nullptr, nullptr);
-  pa_stream_set_state_callback(stream_, SignalLoop, Connection().Loop());
+  pa_stream_set_state_callback(stream_, SignalLoop, connection_->Loop());
 }
 
 void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<TPulseOutput*>(self);
   if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
-    output->Finish(TAudioEnd::Failed, LastError());
+    output->Finish(TAudioEnd::Failed, output->LastError());
   if (pa_stream_get_state(stream) == PA_STREAM_READY) {
     // What the desktop reads first, the volume and the position, is known from the start.
     output->AskVolume();
     Forget(pa_stream_update_timing_info(stream, nullptr, nullptr));
   }
-  TPulseConnection::Signal(Connection().Loop());
+  TPulseConnection::Signal(output->connection_->Loop());
 }
 
 void TPulseOutput::OnWritable(pa_stream*, size_t bytes, void* self) {
@@ -345,8 +344,8 @@ void TPulseOutput::OnDeviceDelayKnown(pa_stream* stream, int success, void* self
   pa_operation_unref(std::exchange(output->timing_, nullptr));
   const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
   const pa_usec_t delay = timing ? timing->sink_usec : 0;
-  output->leaveTimer_ =
-      pa_context_rttime_new(Connection().Context(), pa_rtclock_now() + delay, OnLeave, output);
+  output->leaveTimer_ = pa_context_rttime_new(output->connection_->Context(),
+                                              pa_rtclock_now() + delay, OnLeave, output);
 }
 
 void TPulseOutput::OnLeave(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
@@ -360,4 +359,13 @@ void TPulseOutput::OnLeave(pa_mainloop_api* api, pa_time_event* timer, const str
 void TPulseOutput::Leave() {
   pa_stream_disconnect(stream_);
   disconnecting_ = true;
+}
+
+TAudioOutputFactory PulseOutputs(TSoundIdentity identity) {
+  // Outputs are made on the GUI thread only, so the connection needs no lock to be made.
+  auto connection = std::make_shared<std::shared_ptr<TPulseConnection>>();
+  return [identity = std::move(identity), connection]() -> std::unique_ptr<TAudioOutput> {
+    if (!*connection) *connection = std::make_shared<TPulseConnection>(identity);
+    return std::make_unique<TPulseOutput>(*connection);
+  };
 }

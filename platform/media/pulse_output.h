@@ -2,9 +2,11 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <memory>
 #include <optional>
 
 #include "platform/media/audio_output.h"
+#include "platform/media/pulse_connection.h"
 
 // Sound out through the PulseAudio client API (PipeWire desktops serve it too). The server's
 // write requests are answered by copying what the play's decoder has ready; when it has too
@@ -20,7 +22,7 @@ class TPulseOutput : public TAudioOutput {
   static constexpr int kRefillMs = 100;
   static constexpr int kStartMs = 10;
 
-  TPulseOutput() = default;
+  explicit TPulseOutput(std::shared_ptr<TPulseConnection> connection);
   ~TPulseOutput() override;
   TPulseOutput(const TPulseOutput&) = delete;
   TPulseOutput& operator=(const TPulseOutput&) = delete;
@@ -58,7 +60,12 @@ class TPulseOutput : public TAudioOutput {
   void AskVolume();
   pa_cvolume StreamVolume(double volume) const;
 
+  QString LastError() const;
+  pa_mainloop_api* LoopApi() const;
+
   // With the lock held, off the main loop's thread.
+  // Waits until the server has carried out `operation` (or the connection broke), then drops it.
+  void WaitFor(pa_operation* operation);
   bool Connect();
   void WaitWhileCreating();
   void Disconnect();
@@ -67,6 +74,7 @@ class TPulseOutput : public TAudioOutput {
   std::uint32_t Bytes(int milliseconds) const;
   pa_stream_state_t State() const { return pa_stream_get_state(stream_); }
 
+  const std::shared_ptr<TPulseConnection> connection_;  // outlives the output's stream
   pa_sample_spec spec_{};
   pa_stream* stream_ = nullptr;
   TDecoder* decoder_ = nullptr;  // the play's, until it ends
@@ -82,3 +90,7 @@ class TPulseOutput : public TAudioOutput {
   double volume_ = 1.0;                 // as the server last said, or as last set
   std::optional<double> chosenVolume_;  // set here: later streams start with it
 };
+
+// Outputs through PulseAudio that share one connection to the server, made the first time one
+// is asked for; the server sees the player as `identity`.
+TAudioOutputFactory PulseOutputs(TSoundIdentity identity);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -82,10 +83,14 @@ TEST_F(DesktopMediaE2ETest, PlayerctlWorksEveryPropertyAndMethod) {
 
   // The position runs while playing and stands still while paused.
   const double first = Number({"position"});
+  QElapsedTimer clock;
+  clock.start();
   QTest::qWait(400);
   const double later = Number({"position"});
+  const double elapsed = clock.elapsed() / 1000.0;  // about the time between the readings
   EXPECT_GT(first, 0);
-  EXPECT_NEAR(later - first, 0.4, 0.2) << first << " " << later;
+  EXPECT_GT(later - first, 0.3) << first << " " << later;
+  EXPECT_LT(later - first, elapsed + 0.15) << first << " " << later;
   EXPECT_EQ(Ctl({"pause"}).exitCode, 0);
   ASSERT_TRUE(Shows({"status"}, "Paused"));
   EXPECT_EQ(server_.Corked(kApplication), true);

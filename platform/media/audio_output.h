@@ -45,7 +45,7 @@ class TAudioOutput {
   // still while paused; 0 before the play's first frame.
   virtual std::int64_t PlayedMs() = 0;
   // Without waiting: the volume of this output's sound on the sound server, 1.0 being the
-  // server's normal volume, as the server last said (each call asks it again for the next).
+  // server's normal volume, as the server last said.
   virtual double Volume() = 0;
   // Without waiting: the volume of the sound now and of every later play of this output.
   virtual void SetVolume(double volume) = 0;

@@ -98,8 +98,35 @@ void TPulseConnection::WaitWhile(const std::function<bool()>& pending) {
   while (pending()) pa_threaded_mainloop_wait(loop_);
 }
 
+void TPulseConnection::WatchStream(std::uint32_t index, std::function<void()> changed) {
+  if (!Connected()) return;
+  if (watching_ != context_) {
+    pa_context_set_subscribe_callback(context_, OnServerEvent, this);
+    pa_operation* subscribe =
+        pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr);
+    if (subscribe) pa_operation_unref(subscribe);
+    watching_ = context_;
+  }
+  streamWatchers_[index] = std::move(changed);
+}
+
+void TPulseConnection::UnwatchStream(std::uint32_t index) {
+  streamWatchers_.erase(index);
+}
+
+void TPulseConnection::OnServerEvent(pa_context*, pa_subscription_event_type_t event,
+                                     std::uint32_t index, void* self) {
+  auto* connection = static_cast<TPulseConnection*>(self);
+  if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_CHANGE) return;
+  const auto watcher = connection->streamWatchers_.find(index);
+  if (watcher != connection->streamWatchers_.end()) watcher->second();
+}
+
 void TPulseConnection::Disconnect() {
+  streamWatchers_.clear();
+  watching_ = nullptr;
   if (!context_) return;
+  pa_context_set_subscribe_callback(context_, nullptr, nullptr);
   pa_context_set_state_callback(context_, nullptr, nullptr);
   pa_context_disconnect(context_);
   pa_context_unref(context_);

@@ -2,7 +2,9 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 
 #include "platform/media/sound_identity.h"
 
@@ -34,6 +36,12 @@ class TPulseConnection {
   // With the lock held, off the loop's thread: waits for a signal from the loop while `pending`.
   void WaitWhile(const std::function<bool()>& pending);
 
+  // With the lock held: `changed` runs on the loop's thread whenever the server changes the
+  // playback stream `index` (its volume, say), until the stream is unwatched or the connection
+  // lost. One watcher a stream.
+  void WatchStream(std::uint32_t index, std::function<void()> changed);
+  void UnwatchStream(std::uint32_t index);
+
   // A callback that only wakes the waiters; its userdata is the main loop.
   static void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
 
@@ -46,11 +54,15 @@ class TPulseConnection {
   // A new context, connecting; false when it could not even start.
   bool StartConnecting();
   void Disconnect();
+  static void OnServerEvent(pa_context* context, pa_subscription_event_type_t event,
+                            std::uint32_t index, void* self);
 
   const TSoundIdentity identity_;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
-  pa_usec_t connectDeadline_ = 0;  // on the loop's clock
+  pa_usec_t connectDeadline_ = 0;   // on the loop's clock
+  pa_context* watching_ = nullptr;  // the context the server tells of stream changes
+  std::map<std::uint32_t, std::function<void()>> streamWatchers_;
 };
 
 // Holds the main loop's lock of a connection for a scope.

@@ -217,6 +217,7 @@ void TPulseOutput::Disconnect() {
   Cancel(drain_);
   Cancel(timing_);
   Cancel(volumeQuery_);
+  if (watchedStream_) connection_->UnwatchStream(*std::exchange(watchedStream_, std::nullopt));
   CancelFeedLater();
   if (leaveTimer_) LoopApi()->time_free(std::exchange(leaveTimer_, nullptr));
   Detach();
@@ -246,9 +247,15 @@ void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
   if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
     output->Finish(TAudioEnd::Failed, output->LastError());
   if (pa_stream_get_state(stream) == PA_STREAM_READY) {
-    // What the desktop reads first, the volume and the position, is known from the start.
+    // What the desktop reads first, the volume and the position, is known from the start,
+    // and a volume changed in the desktop's mixer is known as soon as the server says so.
     output->AskVolume();
     Forget(pa_stream_update_timing_info(stream, nullptr, nullptr));
+    output->watchedStream_ = pa_stream_get_index(stream);
+    output->connection_->WatchStream(*output->watchedStream_, [output] {
+      Cancel(output->volumeQuery_);  // an answer on its way may be from before the change
+      output->AskVolume();
+    });
   }
   TPulseConnection::Signal(output->connection_->Loop());
 }

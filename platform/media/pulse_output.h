@@ -14,8 +14,9 @@
 // steps, so a play costs about ten wake-ups a second, while the device itself keeps only about
 // 10 ms (what is left of the buffer after two refill steps, halved): start, pause (cork) and
 // stop (flush) stay prompt even on devices that cannot take back what they were given.
-// The volume is the stream's own on the server (a desktop mixer shows it as the player's);
-// once set here, every later stream of the output starts with it.
+// The volume is the stream's own on the server (a desktop mixer shows it as the player's),
+// known again whenever the server changes it; once set here, every later stream of the
+// output starts with it.
 class TPulseOutput : public TAudioOutput {
  public:
   static constexpr int kBufferMs = 220;
@@ -87,8 +88,9 @@ class TPulseOutput : public TAudioOutput {
   pa_operation* timing_ = nullptr;
   pa_time_event* leaveTimer_ = nullptr;
   pa_operation* volumeQuery_ = nullptr;
-  double volume_ = 1.0;                 // as the server last said, or as last set
-  std::optional<double> chosenVolume_;  // set here: later streams start with it
+  std::optional<std::uint32_t> watchedStream_;  // the server tells of its changes
+  double volume_ = 1.0;                         // as the server last said, or as last set
+  std::optional<double> chosenVolume_;          // set here: later streams start with it
 };
 
 // Outputs through PulseAudio that share one connection to the server, made the first time one

@@ -106,7 +106,8 @@ TEST_F(DesktopMediaE2ETest, PlayerctlWorksEveryPropertyAndMethod) {
       [&] { return qAbs(server_.Volume(kApplication).value_or(0) - 0.5) < 0.01; }, kWaitMs));
   EXPECT_NEAR(Number({"volume"}), 0.5, 0.01);
   ASSERT_TRUE(server_.SetVolume(kApplication, 0.3));  // as the desktop's mixer does
-  EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(Number({"volume"}) - 0.3) < 0.01; }, kWaitMs));
+  QTest::qWait(500);  // the server tells the player; the first reading after shows it
+  EXPECT_NEAR(Number({"volume"}), 0.3, 0.01);
 
   // The mode, both ways.
   EXPECT_EQ(Read({"shuffle"}), "Off");

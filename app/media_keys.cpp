@@ -108,6 +108,7 @@ void TMediaKeys::WireSettings() {
   service_.ReadPositionMs = [&player] { return player.Position(); };
   service_.ReadVolume = [&player] { return player.Volume(); };
   service_.OnSetVolume = [&player](double volume) { player.SetVolume(volume); };
+  connect(&player, &TMediaPlayer::VolumeChanged, this, [this] { service_.AnnounceVolume(); });
   service_.OnSetShuffle = [this](bool shuffle) {
     if (shuffle) {
       form_.SetMode(1);

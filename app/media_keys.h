@@ -12,8 +12,8 @@ class TVelmora;
 // pause picture does, next does what the end of the gap does, quit what the exit button does,
 // opening a file applies its path as start-up does, and shuffle and loop set the mode as the
 // mode button does. The desktop is told the player's status, file and mode after every
-// start, pause, resume and end and every change of mode; it reads the position and the
-// volume from the player whenever it asks.
+// start, pause, resume and end, every change of mode and of the volume in its mixer; it
+// reads the position and the volume from the player whenever it asks.
 // A child of the window, so it lives as long as the handlers it wraps. Without a reachable
 // bus the window plays on as before.
 class TMediaKeys : public QObject {

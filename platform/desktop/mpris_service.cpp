@@ -87,6 +87,10 @@ double TMprisService::Volume() const {
 
 void TMprisService::SetVolume(double volume) {
   if (OnSetVolume) OnSetVolume(std::clamp(volume, 0.0, 1.0));
+  AnnounceVolume();
+}
+
+void TMprisService::AnnounceVolume() {
   AnnounceChanges({{QStringLiteral("Volume"), Volume()}});
 }
 

@@ -69,6 +69,8 @@ class TMprisService : public QObject, public QDBusContext {
   double Volume() const;
   // Runs OnSetVolume with `volume` held to 0..1, and announces the volume that results.
   void SetVolume(double volume);
+  // The owner's volume changed by itself: the desktop hears the new one.
+  void AnnounceVolume();
 
   // Runs `handler` (one of the On... members) from the message loop, after the bus call that
   // asked for it has had its reply: a handler that shows an error box never holds the caller.

@@ -49,6 +49,9 @@ class TAudioOutput {
   virtual double Volume() = 0;
   // Without waiting: the volume of the sound now and of every later play of this output.
   virtual void SetVolume(double volume) = 0;
+  // Runs on the output's thread whenever the server has changed the volume by itself (the
+  // desktop's mixer), until Stop.
+  virtual void SetOnVolumeChanged(std::function<void()> onChanged) = 0;
 };
 
 // Makes a new output on the sound out; each medium opened plays on one of its own.

@@ -40,6 +40,11 @@ class TMediaPlayer::Impl {
     }
     if (outputCheck_.isActive()) FindOutput();
     if (volume_) output->SetVolume(*volume_);
+    TMediaPlayer* owner = &owner_;
+    output->SetOnVolumeChanged([owner] {
+      QMetaObject::invokeMethod(
+          owner, [owner] { emit owner->VolumeChanged(); }, Qt::QueuedConnection);
+    });
     source_ = std::move(source);
     primer_ = std::move(primer);
     played_ = false;

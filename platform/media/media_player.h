@@ -57,6 +57,8 @@ class TMediaPlayer : public QObject {
  signals:
   // A medium was opened, or the open one closed: its length and name are another now.
   void MediumChanged();
+  // The sound server changed the volume by itself (the desktop's mixer): Volume() tells it.
+  void VolumeChanged();
 
  private:
   class Impl;

@@ -129,6 +129,7 @@ void TPulseOutput::Resume() {
 
 void TPulseOutput::Stop() {
   TPulseLock lock(*connection_);
+  onVolumeChanged_ = nullptr;
   Disconnect();
 }
 
@@ -179,6 +180,11 @@ void TPulseOutput::SetVolume(double volume) {
                                           &channels, nullptr, nullptr));
 }
 
+void TPulseOutput::SetOnVolumeChanged(std::function<void()> onChanged) {
+  TPulseLock lock(*connection_);
+  onVolumeChanged_ = std::move(onChanged);
+}
+
 pa_cvolume TPulseOutput::StreamVolume(double volume) const {
   pa_cvolume channels;
   pa_cvolume_set(&channels, spec_.channels,
@@ -201,9 +207,12 @@ void TPulseOutput::OnStreamVolume(pa_context*, const pa_sink_input_info* info, i
     return;
   }
   if (!info) return;
-  output->volume_ = static_cast<double>(pa_cvolume_avg(&info->volume)) / PA_VOLUME_NORM;
+  const double volume = static_cast<double>(pa_cvolume_avg(&info->volume)) / PA_VOLUME_NORM;
+  if (volume == output->volume_) return;
+  output->volume_ = volume;
   // A volume chosen in the desktop's mixer stays for the plays that follow.
-  if (output->chosenVolume_) output->chosenVolume_ = output->volume_;
+  if (output->chosenVolume_) output->chosenVolume_ = volume;
+  if (output->onVolumeChanged_) output->onVolumeChanged_();
 }
 
 void TPulseOutput::WaitWhileCreating() {

@@ -38,6 +38,7 @@ class TPulseOutput : public TAudioOutput {
   std::int64_t PlayedMs() override;
   double Volume() override;
   void SetVolume(double volume) override;
+  void SetOnVolumeChanged(std::function<void()> onChanged) override;
 
  private:
   // On the main loop's thread.
@@ -91,6 +92,7 @@ class TPulseOutput : public TAudioOutput {
   std::optional<std::uint32_t> watchedStream_;  // the server tells of its changes
   double volume_ = 1.0;                         // as the server last said, or as last set
   std::optional<double> chosenVolume_;          // set here: later streams start with it
+  std::function<void()> onVolumeChanged_;
 };
 
 // Outputs through PulseAudio that share one connection to the server, made the first time one

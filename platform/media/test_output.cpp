@@ -59,6 +59,7 @@ void TTestAudioOutput::Resume() {
 }
 
 void TTestAudioOutput::Stop() {
+  onVolumeChanged_ = nullptr;
   decoder_ = nullptr;
   onEnd_ = nullptr;
   paused_ = false;
@@ -85,6 +86,11 @@ void TTestAudioOutput::RunToEnd() {
 
 bool TTestAudioOutput::Reachable() {
   return sink_.Unreachable().isEmpty();
+}
+
+void TTestAudioOutput::ChangeVolume(double volume) {
+  volume_ = volume;
+  if (onVolumeChanged_) onVolumeChanged_();
 }
 
 std::int64_t TTestAudioOutput::PlayedMs() {

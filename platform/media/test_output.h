@@ -36,6 +36,11 @@ class TTestAudioOutput : public TAudioOutput {
   std::int64_t PlayedMs() override;
   double Volume() override { return volume_; }
   void SetVolume(double volume) override { volume_ = volume; }
+  void SetOnVolumeChanged(std::function<void()> onChanged) override {
+    onVolumeChanged_ = std::move(onChanged);
+  }
+  // The volume changes as a desktop's mixer changes it.
+  void ChangeVolume(double volume);
 
   // The clock: `milliseconds` of frames are heard (nothing while paused or stopped).
   void Advance(std::int64_t milliseconds);
@@ -73,6 +78,7 @@ class TTestAudioOutput : public TAudioOutput {
   std::int64_t clockRemainder_ = 0;   // in frames × 1000, below one frame
   std::int64_t heardBeforePlay_ = 0;  // heard by the plays before this one
   double volume_ = 1.0;
+  std::function<void()> onVolumeChanged_;
 
   std::vector<float> buffer_;  // interleaved, not heard yet
   std::int64_t heardFrames_ = 0;

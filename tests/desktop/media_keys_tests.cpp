@@ -243,6 +243,17 @@ TEST_F(MediaKeysTest, TheVolumeIsTheSoundsOwnAndStaysForTheNextFiles) {
   ASSERT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_EQ(sink_.OpenedCount(), 2);
   EXPECT_EQ(sink_.Output()->Volume(), 0.4);  // the new file's own output
+  // The desktop's mixer changes it: the desktop hears of it, and the next file keeps it.
+  sink_.Output()->ChangeVolume(0.7);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [this] {
+        return client_->Changes().last() == QVariantMap{{"Volume", 0.7}};
+      },
+      2000));
+  EXPECT_EQ(Property("Volume"), 0.7);
+  Call("Next");
+  ASSERT_EQ(Playing(), QStringLiteral("c.wav"));
+  EXPECT_EQ(sink_.Output()->Volume(), 0.7);
 }
 
 TEST_F(MediaKeysTest, OpenUriOpensTheFolderAndPlaysTheFileAsStartUpDoes) {

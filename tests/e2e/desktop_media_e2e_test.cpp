@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "platform/desktop/track_metadata.h"
+#include "tests/desktop/mpris_client.h"
 #include "tests/desktop/private_bus.h"
 #include "tests/desktop/tagged_tone.h"
 #include "tests/e2e/e2e_fixture.h"
@@ -105,9 +106,17 @@ TEST_F(DesktopMediaE2ETest, PlayerctlWorksEveryPropertyAndMethod) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return qAbs(server_.Volume(kApplication).value_or(0) - 0.5) < 0.01; }, kWaitMs));
   EXPECT_NEAR(Number({"volume"}), 0.5, 0.01);
-  ASSERT_TRUE(server_.SetVolume(kApplication, 0.3));  // as the desktop's mixer does
-  QTest::qWait(500);  // the server tells the player; the first reading after shows it
-  EXPECT_NEAR(Number({"volume"}), 0.3, 0.01);
+  // As the desktop's mixer changes it: the player hears of it from the server and tells.
+  const MprisClient desktop(bus_.Connect(QStringLiteral("desktop")),
+                            QStringLiteral("org.mpris.MediaPlayer2.velmora"));
+  ASSERT_TRUE(server_.SetVolume(kApplication, 0.3));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !desktop.Changes().isEmpty() &&
+               qAbs(desktop.Changes().last().value("Volume", 0).toDouble() - 0.3) < 0.01;
+      },
+      kWaitMs));
+  EXPECT_NEAR(Number({"volume"}), 0.3, 0.01);  // the first reading after the change
 
   // The mode, both ways.
   EXPECT_EQ(Read({"shuffle"}), "Off");

@@ -1,12 +1,6 @@
 #include "app/media_keys.h"
 
-#include <utility>
-
 #include "app/velmora.h"
-#include "platform/filectrl/directory_list_box.h"
-#include "platform/filectrl/file_list_box.h"
-#include "platform/forms/image.h"
-#include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 
 namespace {
@@ -22,19 +16,6 @@ TPlaybackStatus StatusOf(TMPModes mode) {
   }
 }
 
-// `event` runs as before and then `after`, even when it fails.
-void Follow(TNotifyEvent& event, const TNotifyEvent& after) {
-  event = [before = std::move(event), after] {
-    try {
-      if (before) before();
-    } catch (...) {
-      after();
-      throw;
-    }
-    after();
-  };
-}
-
 }  // namespace
 
 TMediaKeys::TMediaKeys(TVelmora& form, const QDBusConnection& bus)
@@ -42,11 +23,13 @@ TMediaKeys::TMediaKeys(TVelmora& form, const QDBusConnection& bus)
       form_(form),
       service_({QStringLiteral("velmora"), QStringLiteral("Velmora"), QStringLiteral("velmora")}) {
   WireCommands();
-  // Every way the window starts, pauses, resumes or ends a play passes through these events.
-  ShowAfter({&form_.FileListBox1->OnChange, &form_.DirectoryListBox1->OnChange,
-             &form_.Timer1->OnTimer, &form_.MediaPlayer1->OnNotify,
-             &form_.MediaPlayer1->OnOutputBack, &form_.Image1->OnClick, &form_.fPause->OnClick});
-  ShowPlayer();
+  const auto [status, track] = PlayerState();
+  service_.Update(status, track);
+  // Every start, pause, resume and end, every open and close, changes the player's mode.
+  connect(form_.MediaPlayer1, &TMediaPlayer::ModeChanged, this, [this] {
+    const auto [status, track] = PlayerState();
+    service_.UpdateAfterEvent(status, track);
+  });
   service_.Start(bus);
 }
 
@@ -61,17 +44,12 @@ void TMediaKeys::WireCommands() {
   };
   service_.OnNext = [this] { form_.Timer1Timer(); };
   service_.OnQuit = [this] { form_.BitBtn1Click(); };
-  ShowAfter({&service_.OnPlayPause, &service_.OnPlay, &service_.OnPause, &service_.OnNext});
 }
 
-void TMediaKeys::ShowAfter(std::initializer_list<TNotifyEvent*> events) {
-  for (TNotifyEvent* event : events) Follow(*event, [this] { ShowPlayer(); });
-}
-
-void TMediaKeys::ShowPlayer() {
+std::pair<TPlaybackStatus, TMprisTrack> TMediaKeys::PlayerState() const {
   const TMediaPlayer& player = *form_.MediaPlayer1;
   const TMPModes mode = player.Mode();
   TMprisTrack track;
   if (mode != mpNotReady) track = {player.FileName(), player.Length()};
-  service_.Update(StatusOf(mode), track);
+  return {StatusOf(mode), track};
 }

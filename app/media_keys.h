@@ -2,7 +2,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <initializer_list>
+#include <utility>
 
 #include "platform/desktop/mpris_service.h"
 
@@ -10,9 +10,9 @@ class TVelmora;
 
 // The desktop's media keys and media controls, working the window: play/pause does what the
 // pause picture does, next does what the end of the gap does, quit what the exit button does.
-// The desktop is told the player's status and file after every start, pause, resume and end.
-// A child of the window, so it lives as long as the handlers it wraps. Without a reachable
-// bus the window plays on as before.
+// The desktop is told the player's status and file after every start, pause, resume and end,
+// as the player's mode follows them. A child of the window, so it lives no longer than the
+// window it works. Without a reachable bus the window plays on as before.
 class TMediaKeys : public QObject {
  public:
   TMediaKeys(TVelmora& form, const QDBusConnection& bus);
@@ -21,8 +21,7 @@ class TMediaKeys : public QObject {
 
  private:
   void WireCommands();
-  void ShowAfter(std::initializer_list<TNotifyEvent*> events);
-  void ShowPlayer();
+  std::pair<TPlaybackStatus, TMprisTrack> PlayerState() const;
 
   TVelmora& form_;
   TMprisService service_;

@@ -71,20 +71,36 @@ QString TMprisService::StatusText() const {
 }
 
 QVariantMap TMprisService::Metadata() const {
-  return TrackMetadata(track_,
-                       QStringLiteral("/%1/track/%2").arg(identity_.Name).arg(trackNumber_));
+  const int number = track_ == announcedTrack_ ? trackNumber_ : trackNumber_ + 1;
+  return TrackMetadata(track_, QStringLiteral("/%1/track/%2").arg(identity_.Name).arg(number));
 }
 
 void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
+  status_ = status;
+  track_ = track;
+  Announce();
+}
+
+void TMprisService::UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track) {
+  status_ = status;
+  track_ = track;
+  if (announcePending_) return;
+  announcePending_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { Announce(); }, Qt::QueuedConnection);
+}
+
+void TMprisService::Announce() {
+  announcePending_ = false;
   QVariantMap changed;
-  if (status != status_) {
-    status_ = status;
+  if (status_ != announcedStatus_) {
+    announcedStatus_ = status_;
     changed.insert(QStringLiteral("PlaybackStatus"), StatusText());
   }
-  if (!(track == track_)) {
-    track_ = track;
-    ++trackNumber_;
+  if (!(track_ == announcedTrack_)) {
     changed.insert(QStringLiteral("Metadata"), Metadata());
+    announcedTrack_ = track_;
+    ++trackNumber_;
   }
   if (!changed.isEmpty()) AnnounceChanges(changed);
 }

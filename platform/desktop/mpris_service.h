@@ -42,6 +42,9 @@ class TMprisService : public QObject {
   const TMprisIdentity& Identity() const { return identity_; }
 
   void Update(TPlaybackStatus status, const TMprisTrack& track);
+  // As Update, but the desktop hears of it once the event being handled is done, so the steps
+  // of one command (close, open, play) reach it as one change. The state is kept at once.
+  void UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track);
   TPlaybackStatus Status() const { return status_; }
   QString StatusText() const;
   // The current track's metadata; empty when no track is open.
@@ -58,6 +61,8 @@ class TMprisService : public QObject {
   TNotifyEvent OnQuit;
 
  private:
+  // Tells the desktop what changed since it last heard.
+  void Announce();
   void AnnounceChanges(const QVariantMap& changed);
 
   TMprisIdentity identity_;
@@ -65,5 +70,9 @@ class TMprisService : public QObject {
   QString busName_;
   TPlaybackStatus status_ = TPlaybackStatus::Stopped;
   TMprisTrack track_;
-  int trackNumber_ = 0;  // counts the tracks shown, for the track ids
+  // What the desktop last heard; a track it has not heard yet gets the next number.
+  TPlaybackStatus announcedStatus_ = TPlaybackStatus::Stopped;
+  TMprisTrack announcedTrack_;
+  int trackNumber_ = 0;  // counts the tracks announced, for the track ids
+  bool announcePending_ = false;
 };

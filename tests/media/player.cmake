@@ -7,7 +7,8 @@ add_library(test_player_signals STATIC player_signals.cpp player_signals.h)
 target_link_libraries(test_player_signals PUBLIC platform_media)
 
 velmora_add_test(media_player_tests
-  SOURCES media_player_test.cpp player_signals_test.cpp player_wave_test.cpp test_output_test.cpp
+  SOURCES media_player_test.cpp player_signals_test.cpp player_threads_test.cpp player_wave_test.cpp
+    test_output_test.cpp ramp_player_fixture.h
   LIBS platform_media test_synthetic_sources test_player_signals PkgConfig::SNDFILE)
 
 velmora_add_test(media_pulse_tests SERIAL

@@ -11,6 +11,6 @@ velmora_add_test(media_player_tests
     test_output_test.cpp ramp_player_fixture.h
   LIBS platform_media test_synthetic_sources test_player_signals PkgConfig::SNDFILE)
 
-velmora_add_test(media_pulse_tests SERIAL
+velmora_add_test(media_pulse_tests SERIAL PULSE
   SOURCES pulse_player_test.cpp pulse_pause_test.cpp
   LIBS platform_media test_synthetic_sources test_pulse test_fixtures)

@@ -10,6 +10,7 @@
 #include "bench/benches.h"
 #include "bench/figures.h"
 #include "platform/media/media_player.h"
+#include "platform/media/pulse_output.h"
 #include "tests/media/synthetic_sources.h"
 
 namespace {
@@ -33,15 +34,28 @@ double Since(const QElapsedTimer& clock) {
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-std::shared_ptr<TStall> PlayStalling(TMediaPlayer& player, const QString& name) {
-  auto stall = std::make_shared<TStall>();
-  TMediaPlayer::SetSourceOpener([stall](const QString&) {
-    const TMediaSource::TFormat format{TPulseDaemon::kRate, TPulseDaemon::kChannels};
-    return std::make_unique<TStallingSource>(std::make_unique<TToneSource>(format, 440, kToneMs),
-                                             kStallAtMs * format.SampleRate / 1000, kStallMs,
-                                             stall);
-  });
+// A player whose every file is a 440 Hz tone whose read hangs once, on the stall of its
+// latest play.
+struct TStallingPlayer {
+  TStallingPlayer()
+      : player({[this](const QString&) {
+                  const TMediaSource::TFormat format{TPulseDaemon::kRate, TPulseDaemon::kChannels};
+                  return std::make_unique<TStallingSource>(
+                      std::make_unique<TToneSource>(format, 440, kToneMs),
+                      kStallAtMs * format.SampleRate / 1000, kStallMs, stall);
+                },
+                PulseOutputs({QStringLiteral("Velmora"), QStringLiteral("velmora"),
+                              QStringLiteral("music")})}) {}
+
+  std::shared_ptr<TStall> stall;
+  TMediaPlayer player;
+};
+
+std::shared_ptr<TStall> PlayStalling(TStallingPlayer& stalling, const QString& name) {
+  TMediaPlayer& player = stalling.player;
   player.Close();
+  stalling.stall = std::make_shared<TStall>();
+  const std::shared_ptr<TStall> stall = stalling.stall;
   player.SetFileName(name);
   player.Open();
   player.Play();
@@ -50,8 +64,10 @@ std::shared_ptr<TStall> PlayStalling(TMediaPlayer& player, const QString& name) 
 }
 
 // Events posted one after another while the read hangs; then the sound coming back.
-void AnswerDuringTheStall(const TPulseDaemon& daemon, TMediaPlayer& player, TFigures& figures) {
-  const std::shared_ptr<TStall> stall = PlayStalling(player, QStringLiteral("answer.wav"));
+void AnswerDuringTheStall(const TPulseDaemon& daemon, TStallingPlayer& stalling,
+                          TFigures& figures) {
+  TMediaPlayer& player = stalling.player;
+  const std::shared_ptr<TStall> stall = PlayStalling(stalling, QStringLiteral("answer.wav"));
   while (!stall->over) {
     QElapsedTimer clock;
     clock.start();
@@ -69,8 +85,9 @@ void AnswerDuringTheStall(const TPulseDaemon& daemon, TMediaPlayer& player, TFig
 }
 
 // Pause and Play half a second into the stall, once the sound has run dry.
-void PauseDuringTheStall(TMediaPlayer& player, TFigures& figures) {
-  const std::shared_ptr<TStall> stall = PlayStalling(player, QStringLiteral("pause.wav"));
+void PauseDuringTheStall(TStallingPlayer& stalling, TFigures& figures) {
+  TMediaPlayer& player = stalling.player;
+  const std::shared_ptr<TStall> stall = PlayStalling(stalling, QStringLiteral("pause.wav"));
   QTest::qWait(500);
   QElapsedTimer clock;
   clock.start();
@@ -90,13 +107,12 @@ void RunStallBench() {
   Require(daemon.Ok(), daemon.Error());
   TFigures figures;
   {
-    TMediaPlayer player;
+    TStallingPlayer stalling;
     for (int trial = 0; trial < kTrials; ++trial) {
-      AnswerDuringTheStall(daemon, player, figures);
-      PauseDuringTheStall(player, figures);
+      AnswerDuringTheStall(daemon, stalling, figures);
+      PauseDuringTheStall(stalling, figures);
     }
-    player.Close();
-    TMediaPlayer::SetSourceOpener({});
+    stalling.player.Close();
   }
   PrintNote(QStringLiteral("%1 trials, TMediaPlayer on the PulseAudio output; a 440 Hz tone whose "
                            "read at %2 ms hangs for %3 ms; calls timed on the wall clock, the "

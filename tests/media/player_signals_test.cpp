@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/forms/application.h"
 #include "platform/media/media_player.h"
 #include "tests/media/player_signals.h"
 #include "tests/media/ramp_player_fixture.h"

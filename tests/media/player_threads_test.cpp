@@ -3,6 +3,7 @@
 // an end that races a close. Each is brought about on purpose, not by timing.
 #include <gtest/gtest.h>
 
+#include "platform/forms/application.h"
 #include "tests/media/ramp_player_fixture.h"
 #include "tests/support/qt_printers.h"
 

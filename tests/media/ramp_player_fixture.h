@@ -20,14 +20,15 @@ inline const QString kMissing = QStringLiteral("/music/gone.wav");  // will not 
 
 struct RampPlayerFixture : testing::Test {
   RampPlayerFixture() {
-    TMediaPlayer::SetSourceOpener([](const QString& path) -> std::unique_ptr<TMediaSource> {
-      if (path == kMissing) throw EMCIDeviceError(QStringLiteral("Cannot open ") + path);
-      return std::make_unique<TRampSource>(TMediaSource::TFormat{44100, 2},
-                                           path == kEmpty ? 0 : 2 * 44100, 4096);
-    });
     player.OnNotify = [this] { notices.push_back(player.NotifyValue()); };
   }
-  ~RampPlayerFixture() override { TMediaPlayer::SetSourceOpener({}); }
+
+  // Every file is a ramp, but for the empty and the missing one.
+  static std::unique_ptr<TMediaSource> OpenRamp(const QString& path) {
+    if (path == kMissing) throw EMCIDeviceError(QStringLiteral("Cannot open ") + path);
+    return std::make_unique<TRampSource>(TMediaSource::TFormat{44100, 2},
+                                         path == kEmpty ? 0 : 2 * 44100, 4096);
+  }
 
   void Open(const QString& path) {
     player.SetFileName(path);
@@ -46,7 +47,7 @@ struct RampPlayerFixture : testing::Test {
   }
 
   TTestAudioSink sink;  // outlives the player's outputs
-  TMediaPlayer player;
+  TMediaPlayer player{sink.Backend(OpenRamp)};
   PlayerSignalLog log{player};
   std::vector<TMPNotifyValues> notices;
 };

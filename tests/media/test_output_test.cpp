@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/media/decoder.h"
-#include "platform/media/pulse_output.h"
 #include "platform/media/test_output.h"
 #include "tests/media/synthetic_sources.h"
 
@@ -164,20 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, TAudioEnd::Heard}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TestAudioSink, ReachesTheNewestOutputAndRestoresPulseAudio) {
-  {
-    TTestAudioSink sink;
-    EXPECT_EQ(sink.Output(), nullptr);
-    auto first = CreateAudioOutput();
-    auto second = CreateAudioOutput();
-    first->Open({});
-    second->Open({});
-    EXPECT_EQ(sink.Output(), second.get());
-    second.reset();
-    EXPECT_EQ(sink.Output(), first.get());
-    EXPECT_EQ(sink.OpenedCount(), 2);
-  }
-  EXPECT_NE(dynamic_cast<TPulseOutput*>(CreateAudioOutput().get()), nullptr);
+TEST(TestAudioSink, ReachesTheNewestOfItsOwnOutputs) {
+  TTestAudioSink sink;
+  TTestAudioSink other;
+  EXPECT_EQ(sink.Output(), nullptr);
+  auto first = sink.Outputs()();
+  auto second = sink.Outputs()();
+  auto elsewhere = other.Outputs()();
+  first->Open({});
+  second->Open({});
+  elsewhere->Open({});
+  EXPECT_EQ(sink.Output(), second.get());
+  EXPECT_EQ(other.Output(), elsewhere.get());
+  second.reset();
+  EXPECT_EQ(sink.Output(), first.get());
+  EXPECT_EQ(sink.OpenedCount(), 2);
+  EXPECT_EQ(other.OpenedCount(), 1);
 }
 
 }  // namespace

@@ -35,13 +35,15 @@ std::int64_t Frames(double milliseconds) {
 // Every file opens as a 440 Hz tone whose read at 300 ms hangs for two seconds, once.
 class StalledReadTest : public testing::Test {
  protected:
-  StalledReadTest() {
-    TMediaPlayer::SetSourceOpener([stall = stall_](const QString&) {
-      return std::make_unique<TStallingSource>(std::make_unique<TToneSource>(kFormat, 440, kToneMs),
-                                               Frames(kStallAtMs), kStallMs, stall);
-    });
+  // The real sound out, every file opening as the stalling tone.
+  TMediaBackend Media() const {
+    return {[stall = stall_](const QString&) {
+              return std::make_unique<TStallingSource>(
+                  std::make_unique<TToneSource>(kFormat, 440, kToneMs), Frames(kStallAtMs),
+                  kStallMs, stall);
+            },
+            TVelmora::SystemMedia().NewOutput};
   }
-  ~StalledReadTest() override { TMediaPlayer::SetSourceOpener({}); }
 
   void SetUp() override {
     ASSERT_TRUE(daemon_.Ok()) << daemon_.Error().toStdString();
@@ -57,7 +59,8 @@ class StalledReadTest : public testing::Test {
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(QStringLiteral("[Options]\nMode=2\nMin=0\nDir=%1\n").arg(music).toUtf8());
     settings.close();
-    auto form = std::make_unique<TVelmora>(settings.fileName());
+    auto form =
+        std::make_unique<TVelmora>(settings.fileName(), std::make_shared<TDriveSource>(), Media());
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     return form;
@@ -118,7 +121,7 @@ TEST_F(StalledReadTest, TheWindowAnswersAndTheSoundResumesWhole) {
 
 // Pause waits for the sound to stop, never for the decoder; Close lets go of the hanging read.
 TEST_F(StalledReadTest, PauseResumeAndCloseDoNotWaitForTheRead) {
-  TMediaPlayer player;
+  TMediaPlayer player(Media());
   player.SetFileName(QStringLiteral("/music/a.wav"));
   player.Open();
   player.Play();

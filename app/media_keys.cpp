@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "app/velmora.h"
 #include "platform/errors.h"
-#include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/file_list_box.h"
-#include "platform/forms/glyph_button.h"
-#include "platform/forms/image.h"
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 
@@ -50,19 +46,6 @@ TPlayOrder OrderOf(std::optional<int> mode) {
   }
 }
 
-// `event` runs as before and then `after`, even when it fails.
-void Follow(TNotifyEvent& event, const TNotifyEvent& after) {
-  event = [before = std::move(event), after] {
-    try {
-      if (before) before();
-    } catch (...) {
-      after();
-      throw;
-    }
-    after();
-  };
-}
-
 }  // namespace
 
 TMediaKeys::TMediaKeys(TVelmora& form, const QDBusConnection& bus)
@@ -71,13 +54,19 @@ TMediaKeys::TMediaKeys(TVelmora& form, const QDBusConnection& bus)
       service_({QStringLiteral("velmora"), QStringLiteral("Velmora"), QStringLiteral("velmora")}) {
   WireCommands();
   WireSettings();
-  // Every way the window starts, pauses, resumes or ends a play, or changes its mode, passes
-  // through these events.
-  ShowAfter({&form_.FileListBox1->OnChange, &form_.DirectoryListBox1->OnChange,
-             &form_.Timer1->OnTimer, &form_.MediaPlayer1->OnNotify,
-             &form_.MediaPlayer1->OnOutputBack, &form_.Image1->OnClick, &form_.fPause->OnClick,
-             &form_.SpeedButton1->OnClick});
-  ShowPlayer();
+  const auto [status, track] = PlayerState();
+  service_.Update(status, track);
+  service_.UpdateOrder(OrderOf(ModeOf(form_)));
+  // Every start, pause, resume and end, every open and close, changes the player's mode.
+  connect(form_.MediaPlayer1, &TMediaPlayer::ModeChanged, this, [this] {
+    const auto [status, track] = PlayerState();
+    service_.UpdateAfterEvent(status, track);
+  });
+  // The mode button's click, start-up and the desktop's own settings all change its hint.
+  connect(&form_, &TVelmora::PlayModeChanged, this,
+          [this] { service_.UpdateOrder(OrderOf(ModeOf(form_))); });
+  connect(form_.MediaPlayer1, &TMediaPlayer::VolumeChanged, this,
+          [this] { service_.AnnounceVolume(); });
   service_.Start(bus);
 }
 
@@ -98,7 +87,6 @@ void TMediaKeys::WireCommands() {
   service_.OnQuit = [this] { form_.BitBtn1Click(); };
   // The start-up's way to a path: the folder opens, and the file in it plays.
   service_.OnOpenFile = [this](const QString& path) { form_.FileListBox1->ApplyFilePath(path); };
-  ShowAfter({&service_.OnPlayPause, &service_.OnPlay, &service_.OnPause, &service_.OnNext});
 }
 
 // What the desktop reads and sets of the player beyond its commands: the position, the
@@ -108,14 +96,12 @@ void TMediaKeys::WireSettings() {
   service_.ReadPositionMs = [&player] { return player.Position(); };
   service_.ReadVolume = [&player] { return player.Volume(); };
   service_.OnSetVolume = [&player](double volume) { player.SetVolume(volume); };
-  connect(&player, &TMediaPlayer::VolumeChanged, this, [this] { service_.AnnounceVolume(); });
   service_.OnSetShuffle = [this](bool shuffle) {
     if (shuffle) {
       form_.SetMode(1);
     } else if (ModeOf(form_) == 1) {
       form_.SetMode(2);
     }
-    ShowPlayer();
   };
   service_.OnSetLoopStatus = [this](TLoopStatus loop) {
     // Random goes on through the folder too; "None" is no mode the button has.
@@ -124,7 +110,6 @@ void TMediaKeys::WireSettings() {
     } else if (loop == TLoopStatus::Playlist && ModeOf(form_) != 1) {
       form_.SetMode(2);
     }
-    ShowPlayer();
   };
 }
 
@@ -143,15 +128,10 @@ void TMediaKeys::PlayWhileStopped() {
   form_.myplay();
 }
 
-void TMediaKeys::ShowAfter(std::initializer_list<TNotifyEvent*> events) {
-  for (TNotifyEvent* event : events) Follow(*event, [this] { ShowPlayer(); });
-}
-
-void TMediaKeys::ShowPlayer() {
+std::pair<TPlaybackStatus, TMprisTrack> TMediaKeys::PlayerState() const {
   const TMediaPlayer& player = *form_.MediaPlayer1;
   const TMPModes mode = player.Mode();
   TMprisTrack track;
   if (mode != mpNotReady) track = {player.FileName(), player.Length()};
-  service_.Update(StatusOf(mode), track);
-  service_.UpdateOrder(OrderOf(ModeOf(form_)));
+  return {StatusOf(mode), track};
 }

@@ -2,7 +2,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <initializer_list>
+#include <utility>
 
 #include "platform/desktop/mpris_service.h"
 
@@ -11,11 +11,11 @@ class TVelmora;
 // The desktop's media keys and media controls, working the window: play/pause does what the
 // pause picture does, next does what the end of the gap does, quit what the exit button does,
 // opening a file applies its path as start-up does, and shuffle and loop set the mode as the
-// mode button does. The desktop is told the player's status, file and mode after every
-// start, pause, resume and end, every change of mode and of the volume in its mixer; it
-// reads the position and the volume from the player whenever it asks.
-// A child of the window, so it lives as long as the handlers it wraps. Without a reachable
-// bus the window plays on as before.
+// mode button does. The desktop is told the player's status and file after every start,
+// pause, resume and end, as the player's mode follows them, and of every change of the play
+// mode and of the volume in its mixer; it reads the position and the volume from the player
+// whenever it asks. A child of the window, so it lives no longer than the window it works.
+// Without a reachable bus the window plays on as before.
 class TMediaKeys : public QObject {
  public:
   TMediaKeys(TVelmora& form, const QDBusConnection& bus);
@@ -26,8 +26,7 @@ class TMediaKeys : public QObject {
   void WireCommands();
   void WireSettings();
   void PlayWhileStopped();
-  void ShowAfter(std::initializer_list<TNotifyEvent*> events);
-  void ShowPlayer();
+  std::pair<TPlaybackStatus, TMprisTrack> PlayerState() const;
 
   TVelmora& form_;
   TMprisService service_;

@@ -144,4 +144,6 @@ void TVelmora::WireEvents() {
   fonts1->OnClick = [this] { fonts1Click(); };
   fExit->OnClick = [this] { fExitClick(); };
   Timer1->OnTimer = [this] { Timer1Timer(); };
+  // The mode is the mode button's hint.
+  connect(SpeedButton1, &TGlyphButton::HintChanged, this, &TVelmora::PlayModeChanged);
 }

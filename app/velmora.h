@@ -102,6 +102,11 @@ class TVelmora : public TForm {
   void BitBtn1Click();
   void fExitClick();
 
+ signals:
+  // The mode button names another mode: set from the settings at start-up, then by each
+  // click. ModeNumber() tells which.
+  void PlayModeChanged();
+
  private:
   void ShowPaused(bool paused);
   void PlayInSequence();

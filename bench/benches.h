@@ -6,3 +6,4 @@ void RunMemoryBench();
 void RunLatencyBench();
 void RunFolderBench();
 void RunGapBench();
+void RunStallBench();

@@ -26,16 +26,18 @@ int main(int argc, char** argv) {
       {QStringLiteral("latency"), RunLatencyBench},
       {QStringLiteral("folder"), RunFolderBench},
       {QStringLiteral("gap"), RunGapBench},
+      {QStringLiteral("stall"), RunStallBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"), QStringLiteral("memory"), QStringLiteral("latency"),
-             QStringLiteral("folder"), QStringLiteral("gap")};
+    names = {QStringLiteral("cpu"),    QStringLiteral("memory"), QStringLiteral("latency"),
+             QStringLiteral("folder"), QStringLiteral("gap"),    QStringLiteral("stall")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
-      std::fprintf(stderr,
-                   "usage: velmora_bench [--cpu-seconds N] [cpu|memory|latency|folder|gap]...\n");
+      std::fprintf(
+          stderr,
+          "usage: velmora_bench [--cpu-seconds N] [cpu|memory|latency|folder|gap|stall]...\n");
       return 2;
     }
     bench->second();

@@ -109,24 +109,43 @@ QString TMprisService::StatusText() const {
 }
 
 QVariantMap TMprisService::Metadata() const {
-  return TrackMetadata(track_, QStringLiteral("/%1/track/%2").arg(identity_.Name).arg(trackNumber_),
-                       tags_, artUrl_);
+  // The tags read are the announced track's; a track not announced yet has none so far.
+  const bool announced = track_ == announcedTrack_;
+  const int number = announced ? trackNumber_ : trackNumber_ + 1;
+  return TrackMetadata(track_, QStringLiteral("/%1/track/%2").arg(identity_.Name).arg(number),
+                       announced ? tags_ : TTrackTags{}, announced ? artUrl_ : QString());
 }
 
 void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
-  const bool startsAgain = track == track_ && !track.Path.isEmpty() &&
-                           status_ == TPlaybackStatus::Stopped &&
-                           status == TPlaybackStatus::Playing;
+  status_ = status;
+  track_ = track;
+  Announce();
+}
+
+void TMprisService::UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track) {
+  status_ = status;
+  track_ = track;
+  if (announcePending_) return;
+  announcePending_ = true;
+  QMetaObject::invokeMethod(
+      this, [this] { Announce(); }, Qt::QueuedConnection);
+}
+
+void TMprisService::Announce() {
+  announcePending_ = false;
+  const bool startsAgain = track_ == announcedTrack_ && !track_.Path.isEmpty() &&
+                           announcedStatus_ == TPlaybackStatus::Stopped &&
+                           status_ == TPlaybackStatus::Playing;
   QVariantMap changed;
-  if (status != status_) {
-    status_ = status;
+  if (status_ != announcedStatus_) {
+    announcedStatus_ = status_;
     changed.insert(QStringLiteral("PlaybackStatus"), StatusText());
   }
-  if (!(track == track_)) {
-    track_ = track;
+  if (!(track_ == announcedTrack_)) {
+    changed.insert(QStringLiteral("Metadata"), Metadata());
+    announcedTrack_ = track_;
     ++trackNumber_;
     ReadTags();
-    changed.insert(QStringLiteral("Metadata"), Metadata());
   }
   if (!changed.isEmpty()) AnnounceChanges(changed);
   if (startsAgain && bus_) emit player_->Seeked(PositionUs());
@@ -138,19 +157,20 @@ void TMprisService::ReadTags() {
   cover_.Clear();
   // A reading still under way belongs to the track before: its result goes unheard.
   tagReading_.reset();
-  if (track_.Path.isEmpty()) return;
+  if (announcedTrack_.Path.isEmpty()) return;
   tagReading_ = std::make_unique<QFutureWatcher<TTrackTags>>();
   QFutureWatcher<TTrackTags>& reading = *tagReading_;
   connect(&reading, &QFutureWatcher<TTrackTags>::finished, this,
           [this, &reading] { ShowTags(reading.result()); });
-  reading.setFuture(QtConcurrent::run(ReadTrackTags, track_.Path));
+  reading.setFuture(QtConcurrent::run(ReadTrackTags, announcedTrack_.Path));
 }
 
 void TMprisService::ShowTags(const TTrackTags& tags) {
   if (!(tags == TTrackTags{})) {
     tags_ = tags;
     artUrl_ = cover_.Show(tags.Cover);
-    AnnounceChanges({{QStringLiteral("Metadata"), Metadata()}});
+    // A track that followed meanwhile is announced with its own metadata.
+    if (track_ == announcedTrack_) AnnounceChanges({{QStringLiteral("Metadata"), Metadata()}});
   }
   emit TagsRead();
 }

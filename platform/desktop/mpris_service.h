@@ -57,6 +57,9 @@ class TMprisService : public QObject, public QDBusContext {
   // A play of the track already shown that starts again from its beginning is a jump of
   // the position, announced as Seeked.
   void Update(TPlaybackStatus status, const TMprisTrack& track);
+  // As Update, but the desktop hears of it once the event being handled is done, so the steps
+  // of one command (close, open, play) reach it as one change. The state is kept at once.
+  void UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track);
   void UpdateOrder(const TPlayOrder& order);
   const TPlayOrder& Order() const { return order_; }
   TPlaybackStatus Status() const { return status_; }
@@ -96,6 +99,8 @@ class TMprisService : public QObject, public QDBusContext {
   void TagsRead();
 
  private:
+  // Tells the desktop what changed since it last heard.
+  void Announce();
   void AnnounceChanges(const QVariantMap& changed);
   void ReadTags();
   void ShowTags(const TTrackTags& tags);
@@ -107,9 +112,13 @@ class TMprisService : public QObject, public QDBusContext {
   TPlaybackStatus status_ = TPlaybackStatus::Stopped;
   TPlayOrder order_;
   TMprisTrack track_;
-  int trackNumber_ = 0;  // counts the tracks shown, for the track ids
-  TTrackTags tags_;
+  // What the desktop last heard; a track it has not heard yet gets the next number.
+  TPlaybackStatus announcedStatus_ = TPlaybackStatus::Stopped;
+  TMprisTrack announcedTrack_;
+  int trackNumber_ = 0;  // counts the tracks announced, for the track ids
+  bool announcePending_ = false;
+  TTrackTags tags_;  // of the announced track
   TCoverFile cover_;
   QString artUrl_;
-  std::unique_ptr<QFutureWatcher<TTrackTags>> tagReading_;  // of the current track
+  std::unique_ptr<QFutureWatcher<TTrackTags>> tagReading_;  // of the announced track
 };

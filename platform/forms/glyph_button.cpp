@@ -13,10 +13,12 @@ void TGlyphButton::SetGlyph(const QPixmap& glyph) {
 }
 
 void TGlyphButton::SetHint(const QString& hint) {
+  const bool changed = hint != toolTip();
   setToolTip(hint);
   // Set, not left to the tip, so that screen readers are told when it changes.
   setAccessibleName(hint);
   setAccessibleDescription(hint);
+  if (changed) emit HintChanged();
 }
 
 void TGlyphButton::SetMargin(int margin) {

@@ -21,6 +21,9 @@ class TGlyphButton : public QAbstractButton {
 
   TNotifyEvent OnClick;
 
+ signals:
+  void HintChanged();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

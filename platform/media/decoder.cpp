@@ -22,9 +22,11 @@ struct TRunning {
   int count = 0;
 };
 
+// Never destroyed: a decoder thread still finishing a read when the process exits (it is
+// detached) must not meet a destroyed mutex.
 TRunning& Threads() {
-  static TRunning running;
-  return running;
+  static auto* running = new TRunning;
+  return *running;
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ class TMediaPlayer::Impl {
     atEnd_ = false;
   }
 
-  void Close() {
-    if (!IsOpen()) return;
+  // Whether a play was cut short.
+  bool Close() {
+    if (!IsOpen()) return false;
     // A volume changed in the desktop's mixer stays for the next medium.
     if (volume_) volume_ = output_->Volume();
     output_->Stop();
@@ -63,11 +64,16 @@ class TMediaPlayer::Impl {
     output_.reset();
     source_.reset();
     std::lock_guard lock(mutex_);
+    const bool cut = noticePending_;
     FinishPendingNotice(nvAborted);
     mode_ = mpNotReady;
+    return cut;
   }
 
-  void Play(bool autoRewind) {
+  // What a Play did, for the signals.
+  enum class TPlayed { Nothing, Started, Resumed };
+
+  TPlayed Play(bool autoRewind) {
     RequireOpen();
     bool resume = false;
     bool rewind = false;
@@ -79,7 +85,7 @@ class TMediaPlayer::Impl {
         FinishPendingNotice(nvSuperseded);
         noticePending_ = true;
         mode_ = mpPlaying;
-        if (!resume) return;
+        if (!resume) return TPlayed::Nothing;
       } else {
         rewind = autoRewind && atEnd_;
         if (rewind) atEnd_ = false;
@@ -90,7 +96,7 @@ class TMediaPlayer::Impl {
     }
     if (resume) {
       output_->Resume();
-      return;
+      return TPlayed::Resumed;
     }
     // The first play begins with what Open decoded; a play after the end, back at the start.
     const auto from = rewind ? TDecoder::TFrom::Start
@@ -107,19 +113,32 @@ class TMediaPlayer::Impl {
       std::lock_guard lock(mutex_);
       noticePending_ = false;
       mode_ = mpStopped;
+      return TPlayed::Nothing;
     }
+    return TPlayed::Started;
   }
 
-  void Pause() {
+  // Whether the play is paused now.
+  bool Pause() {
     RequireOpen();
     {
       std::lock_guard lock(mutex_);
-      if (mode_ != mpPlaying) return;
+      if (mode_ != mpPlaying) return false;
     }
     output_->Pause();
     std::lock_guard lock(mutex_);
     // The play may have ended while the output was pausing.
-    if (mode_ == mpPlaying) mode_ = mpPaused;
+    if (mode_ != mpPlaying) return false;
+    mode_ = mpPaused;
+    return true;
+  }
+
+  // On the GUI thread: ModeChanged when the mode is another than observers last heard.
+  void SettleMode() {
+    const TMPModes mode = Mode();
+    if (mode == shownMode_) return;
+    shownMode_ = mode;
+    emit owner_.ModeChanged(mode);
   }
 
   TMPModes Mode() const {
@@ -210,6 +229,9 @@ class TMediaPlayer::Impl {
   // On the GUI thread, from the message loop.
   void Deliver(TMPNotifyValues value) {
     notifyValue_ = value;
+    // Close raised its own; a superseded notice ends nothing, its play goes on under a new one.
+    if (value == nvSuccessful || value == nvFailure) emit owner_.Ended(value);
+    SettleMode();
     DispatchEvent(owner_.OnNotify);
   }
 
@@ -224,6 +246,7 @@ class TMediaPlayer::Impl {
   std::unique_ptr<TDecoder> decoder_;  // goes before the output it calls
   std::optional<double> volume_;       // set by the owner; the server's own until then
   TMPNotifyValues notifyValue_ = nvSuccessful;
+  TMPModes shownMode_ = mpNotReady;  // the mode ModeChanged last raised
 
   mutable std::mutex mutex_;
   TMPModes mode_ = mpNotReady;
@@ -259,21 +282,34 @@ void TMediaPlayer::SetAutoRewind(bool autoRewind) {
 void TMediaPlayer::Open() {
   Close();  // the open medium goes even when the new one fails to open
   impl_->Open(impl_->fileName);
+  impl_->SettleMode();
   emit MediumChanged();
 }
 
 void TMediaPlayer::Close() {
   if (!impl_->IsOpen()) return;
-  impl_->Close();
+  if (impl_->Close()) emit Ended(nvAborted);
+  impl_->SettleMode();
   emit MediumChanged();
 }
 
 void TMediaPlayer::Play() {
-  impl_->Play(impl_->autoRewind);
+  switch (impl_->Play(impl_->autoRewind)) {
+    case Impl::TPlayed::Started:
+      emit Started();
+      break;
+    case Impl::TPlayed::Resumed:
+      emit Resumed();
+      break;
+    case Impl::TPlayed::Nothing:
+      break;
+  }
+  impl_->SettleMode();
 }
 
 void TMediaPlayer::Pause() {
-  impl_->Pause();
+  if (impl_->Pause()) emit Paused();
+  impl_->SettleMode();
 }
 
 TMPModes TMediaPlayer::Mode() const {

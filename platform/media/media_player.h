@@ -16,7 +16,8 @@ enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
 
 // The hidden media player: opens a file through its backend and plays it asynchronously on
 // the backend's sound out; completion notices arrive later through the message loop as
-// OnNotify.
+// OnNotify. Observers hear what happened from its signals, all raised on the GUI thread in the
+// order it happened; OnNotify and OnOutputBack stay the program's own single handlers.
 class TMediaPlayer : public QObject {
   Q_OBJECT
 
@@ -57,6 +58,16 @@ class TMediaPlayer : public QObject {
  signals:
   // A medium was opened, or the open one closed: its length and name are another now.
   void MediumChanged();
+  // A play began: at the start of the medium, or where the last play of it ended.
+  void Started();
+  void Paused();
+  void Resumed();
+  // The play ended: heard to its end (nvSuccessful) or its sound out failed (nvFailure), raised
+  // with its notice just before OnNotify; or Close cut it short (nvAborted), raised by Close.
+  void Ended(TMPNotifyValues how);
+  // Mode() answers another mode than when this was last raised: after a command, or when an
+  // end arrives.
+  void ModeChanged(TMPModes mode);
   // The sound server changed the volume by itself (the desktop's mixer): Volume() tells it.
   void VolumeChanged();
 

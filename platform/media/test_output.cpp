@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -11,6 +16,63 @@ namespace {
 constexpr std::uint64_t kChecksumPrime = 1099511628211ull;
 
 }  // namespace
+
+// The thread an output's reports come from, one after another in the order they were given.
+class TTestAudioOutput::TReportThread {
+ public:
+  TReportThread() : thread_([this] { Run(); }) {}
+
+  ~TReportThread() {
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.clear();
+      quit_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // Returns at once, or (awaited) once the report has been made.
+  void Report(std::function<void()> report, TReport how) {
+    std::unique_lock lock(mutex_);
+    queue_.push_back(std::move(report));
+    changed_.notify_all();
+    if (how == TReport::Awaited) changed_.wait(lock, [this] { return Idle(); });
+  }
+
+  // Reports not made yet are dropped; one under way is waited for.
+  void Drop() {
+    std::unique_lock lock(mutex_);
+    queue_.clear();
+    changed_.wait(lock, [this] { return Idle(); });
+  }
+
+ private:
+  bool Idle() const { return queue_.empty() && !busy_; }
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+      if (quit_) return;
+      std::function<void()> report = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      report();
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+  bool busy_ = false;
+  bool quit_ = false;
+  std::thread thread_;  // last: it starts once the rest is there
+};
 
 std::uint64_t TTestAudioOutput::ChecksumOf(const float* samples, std::size_t count,
                                            std::uint64_t checksum) {
@@ -22,6 +84,7 @@ std::uint64_t TTestAudioOutput::ChecksumOf(const float* samples, std::size_t cou
 }
 
 TTestAudioOutput::TTestAudioOutput(TTestAudioSink& sink) : sink_(sink) {
+  if (sink_.ReportsOnOwnThread()) reports_ = std::make_unique<TReportThread>();
   sink_.Register(this);
 }
 
@@ -46,12 +109,21 @@ bool TTestAudioOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
   buffer_.clear();
   clockRemainder_ = 0;
   Fill();
-  EndIfDone();
+  EndIfDone(TReport::Awaited);
   return true;
 }
 
 void TTestAudioOutput::Pause() {
-  paused_ = true;
+  if (!std::exchange(endAtNextPause_, false)) {
+    paused_ = true;
+    return;
+  }
+  // The rest is heard as the pause comes: the play ends before the pause is done.
+  while (onEnd_ && !(sourceEnded_ && buffer_.empty())) {
+    Hear(BufferedFrames());
+    Fill();
+  }
+  EndIfDone(TReport::Awaited);
 }
 
 void TTestAudioOutput::Resume() {
@@ -60,6 +132,7 @@ void TTestAudioOutput::Resume() {
 
 void TTestAudioOutput::Stop() {
   onVolumeChanged_ = nullptr;
+  if (reports_) reports_->Drop();
   decoder_ = nullptr;
   onEnd_ = nullptr;
   paused_ = false;
@@ -129,16 +202,20 @@ void TTestAudioOutput::Hear(std::int64_t frames) {
   buffer_.erase(buffer_.begin(), buffer_.begin() + count);
 }
 
-void TTestAudioOutput::EndIfDone() {
-  if (onEnd_ && sourceEnded_ && buffer_.empty()) End(TAudioEnd::Heard, QString());
+void TTestAudioOutput::EndIfDone(TReport report) {
+  if (onEnd_ && sourceEnded_ && buffer_.empty()) End(TAudioEnd::Heard, QString(), report);
 }
 
-void TTestAudioOutput::End(TAudioEnd end, const QString& message) {
+void TTestAudioOutput::End(TAudioEnd end, const QString& message, TReport report) {
   // The handler is taken first: a play reports its end once.
   TEndHandler onEnd = std::exchange(onEnd_, nullptr);
   decoder_ = nullptr;
   paused_ = false;
-  onEnd(end, message);
+  if (!reports_) {
+    onEnd(end, message);
+    return;
+  }
+  reports_->Report([onEnd = std::move(onEnd), end, message] { onEnd(end, message); }, report);
 }
 
 TAudioOutputFactory TTestAudioSink::Outputs() {

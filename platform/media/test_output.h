@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/media/audio_output.h"
@@ -14,7 +15,12 @@ class TTestAudioSink;
 // Like a real output it keeps a small buffer ahead of what was heard (dropped by Stop), holds
 // still while paused and reports the end only once the last frame has been heard.
 // Everything runs on the caller's thread: the clock pulls the frames itself, and waits for the
-// decoder to have them, so a test never sees an underrun.
+// decoder to have them, so a test never sees an underrun. With the sink's reports on a thread
+// of their own, the ends (heard, failed) are reported from the output's report thread instead,
+// as a real output's come from the sound thread: at once in the order they came, without
+// waiting, except an end that must come before the command making it returns (Start of a
+// finished play, a Pause that meets the end), which is reported from there while the command
+// waits.
 class TTestAudioOutput : public TAudioOutput {
  public:
   static constexpr int kBufferMs = 40;
@@ -48,6 +54,8 @@ class TTestAudioOutput : public TAudioOutput {
   void RunToEnd();
   // The sound out breaks: the play ends with `message`, and later plays cannot start.
   void Fail(const QString& message);
+  // The next Pause comes as the last frame is heard: the play ends while it is pausing.
+  void EndAtNextPause() { endAtNextPause_ = true; }
 
   const TMediaSource::TFormat& Format() const { return format_; }
   bool Playing() const { return onEnd_ && !paused_; }
@@ -62,10 +70,14 @@ class TTestAudioOutput : public TAudioOutput {
   std::int64_t BufferedFrames() const;
 
  private:
+  class TReportThread;
+  // Whether the end is reported before the call that makes it returns.
+  enum class TReport { Posted, Awaited };
+
   void Fill();
   void Hear(std::int64_t frames);
-  void EndIfDone();
-  void End(TAudioEnd end, const QString& message);
+  void EndIfDone(TReport report = TReport::Posted);
+  void End(TAudioEnd end, const QString& message, TReport report = TReport::Posted);
 
   TTestAudioSink& sink_;
   TMediaSource::TFormat format_;
@@ -74,6 +86,7 @@ class TTestAudioOutput : public TAudioOutput {
   bool paused_ = false;
   bool sourceEnded_ = false;
   bool broken_ = false;
+  bool endAtNextPause_ = false;
   int startCount_ = 0;
   std::int64_t clockRemainder_ = 0;   // in frames × 1000, below one frame
   std::int64_t heardBeforePlay_ = 0;  // heard by the plays before this one
@@ -84,6 +97,7 @@ class TTestAudioOutput : public TAudioOutput {
   std::int64_t heardFrames_ = 0;
   std::uint64_t heardChecksum_ = kChecksumStart;
   std::vector<float> heardSamples_;
+  std::unique_ptr<TReportThread> reports_;  // only with the sink's reports on their own thread
 };
 
 // The handle tests use: a player given its backend opens every medium on a new
@@ -109,6 +123,9 @@ class TTestAudioSink {
 
   void SetKeepFrames(bool keep) { keepFrames_ = keep; }
   bool KeepFrames() const { return keepFrames_; }
+  // Outputs opened from now on report their ends from a thread of their own.
+  void SetReportsOnOwnThread(bool own) { reportsOnOwnThread_ = own; }
+  bool ReportsOnOwnThread() const { return reportsOnOwnThread_; }
   // Later Opens fail with "No sound output is reachable: <reason>"; empty makes it reachable.
   void SetUnreachable(const QString& reason) { unreachable_ = reason; }
   const QString& Unreachable() const { return unreachable_; }
@@ -128,6 +145,7 @@ class TTestAudioSink {
   void Unregister(TTestAudioOutput* output);
 
   bool keepFrames_ = false;
+  bool reportsOnOwnThread_ = false;
   QString unreachable_;
   std::vector<TTestAudioOutput*> outputs_;
   int openedCount_ = 0;

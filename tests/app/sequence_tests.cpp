@@ -59,6 +59,25 @@ TEST_F(SequenceTest, NextPlaysTheFolderInOrderAndWrapsRound) {
   EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 3 "));
 }
 
+// Ends reported from the output's own thread, as the sound thread reports them, and pauses
+// that meet an end: the window goes on all the same.
+TEST_F(SequenceTest, EndsFromTheOutputsThreadKeepTheSequenceGoing) {
+  sink_.SetReportsOnOwnThread(true);
+  TVelmora& form = StartPlaying(2);
+  ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
+  sink_.RunToEnd();
+  ASSERT_TRUE(WaitFor([&] { return form.Timer1->Enabled(); }));
+  Tick();
+  ASSERT_EQ(Playing(), QStringLiteral("b.wav"));
+  sink_.Output()->EndAtNextPause();
+  form.Image1Click();  // meets the end: nothing is left to pause
+  ASSERT_TRUE(WaitFor([&] { return form.Timer1->Enabled(); }));
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpStopped);
+  Tick();
+  EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+}
+
 TEST_F(SequenceTest, NextGoesOnFromThePlayingFileWhenAFontChangeClearsTheSelection) {
   TVelmora& form = StartPlaying(2);
   EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));

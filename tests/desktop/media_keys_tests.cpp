@@ -56,6 +56,11 @@ class MediaKeysTest : public VelmoraFixture {
     EXPECT_EQ(client_->Call(kPlayer, QString::fromLatin1(method)), QString()) << method;
     Application->ProcessMessages();
   }
+  // The newest PropertiesChanged says the play has ended.
+  bool EndAnnounced() const {
+    return !client_->Changes().isEmpty() &&
+           client_->Changes().last().value("PlaybackStatus") == QStringLiteral("Stopped");
+  }
   // The status announced by the newest PropertiesChanged, once `count` have come.
   QString AnnouncedStatus(qsizetype count) const {
     if (!client_->WaitForChanges(count)) return QStringLiteral("(no change announced)");
@@ -216,6 +221,7 @@ TEST_F(MediaKeysTest, ATrackRepeatedIsAnnouncedAsSeekedBackToItsStart) {
   form.SetMode(3);
   form.FileListBox1->SetItemIndex(0);  // Repeat plays the selected file again
   PlayToEnd();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return EndAnnounced(); }, 2000));
   form.Timer1->OnTimer();  // the end of the gap
   ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
   ASSERT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
@@ -376,6 +382,46 @@ TEST_F(MediaKeysTest, ShuffleAndLoopStatusFromTheDesktopSetTheMode) {
     EXPECT_EQ(Property("Shuffle"), shuffle) << name;
   }
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+}
+
+// The desktop hears the player, not the handlers: a handler set again after the media keys
+// were made leaves it hearing every start, pause, resume and end.
+TEST_F(MediaKeysTest, TheStatusFollowsHandlersSetAgainAfterTheKeys) {
+  TVelmora& form = StartWithKeys();
+  form.Image1->OnClick = [&form] { form.Image1Click(); };
+  form.fPause->OnClick = [&form] { form.fPauseClick(); };
+  form.Timer1->OnTimer = [&form] { form.Timer1Timer(); };
+  form.FileListBox1->OnChange = [&form] { form.FileListBox1Change(); };
+  form.MediaPlayer1->OnNotify = [&form] { form.MediaPlayer1Notify(); };
+  form.Image1->OnClick();
+  EXPECT_EQ(AnnouncedStatus(1), QStringLiteral("Paused"));
+  EXPECT_EQ(keys_->Service().Status(), TPlaybackStatus::Paused);
+  form.fPause->OnClick();
+  EXPECT_EQ(AnnouncedStatus(2), QStringLiteral("Playing"));
+  PlayToEnd();
+  EXPECT_EQ(AnnouncedStatus(3), QStringLiteral("Stopped"));
+  form.Timer1->OnTimer();
+  EXPECT_EQ(AnnouncedStatus(4), QStringLiteral("Playing"));
+  EXPECT_EQ(Title(), QStringLiteral("b.wav"));
+  form.FileListBox1->SetItemIndex(2);
+  form.FileListBox1->OnChange();
+  ASSERT_TRUE(client_->WaitForChanges(5));
+  EXPECT_EQ(client_->Changes()[4].value("Metadata").toMap().value("xesam:title"),
+            QStringLiteral("c.wav"));
+}
+
+// The steps of one command (close, open, play) reach the desktop as one change.
+TEST_F(MediaKeysTest, OneCommandIsOneChangeOnTheBus) {
+  TVelmora& form = StartWithKeys();
+  form.Timer1->OnTimer();
+  Application->ProcessMessages();
+  form.Image1->OnClick();  // signals keep their order: a second change of the first would be here
+  ASSERT_TRUE(client_->WaitForChanges(2));
+  const QList<QVariantMap>& changes = client_->Changes();
+  EXPECT_EQ(changes[0].keys(), QStringList{QStringLiteral("Metadata")});
+  EXPECT_EQ(changes[0].value("Metadata").toMap().value("xesam:title"), QStringLiteral("b.wav"));
+  EXPECT_EQ(changes[1].keys(), QStringList{QStringLiteral("PlaybackStatus")});
+  EXPECT_EQ(changes[1].value("PlaybackStatus"), QStringLiteral("Paused"));
 }
 
 TEST_F(MediaKeysTest, AFileThatCannotOpenIsReportedAndNothingIsShownPlaying) {

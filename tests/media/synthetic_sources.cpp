@@ -1,8 +1,11 @@
 #include "tests/media/synthetic_sources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -58,4 +61,23 @@ std::int64_t TToneSource::Read(float* interleaved, std::int64_t frames) {
   }
   position_ += count;
   return count;
+}
+
+TStallingSource::TStallingSource(std::unique_ptr<TMediaSource> inner, std::int64_t atFrame,
+                                 int stallMs, std::shared_ptr<TStall> stall)
+    : inner_(std::move(inner)), atFrame_(atFrame), stallMs_(stallMs), stall_(std::move(stall)) {}
+
+std::int64_t TStallingSource::Read(float* interleaved, std::int64_t frames) {
+  if (position_ >= atFrame_ && !stall_->started.exchange(true)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(stallMs_));
+    stall_->over = true;
+  }
+  const std::int64_t got = inner_->Read(interleaved, frames);
+  position_ += std::max<std::int64_t>(0, got);
+  return got;
+}
+
+void TStallingSource::Rewind() {
+  inner_->Rewind();
+  position_ = 0;
 }

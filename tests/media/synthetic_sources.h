@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/media/media_source.h"
@@ -49,5 +51,32 @@ class TToneSource : public TMediaSource {
   std::int64_t milliseconds_;
   std::int64_t frames_;
   float amplitude_;
+  std::int64_t position_ = 0;
+};
+
+// Another source whose first read at or past `atFrame` blocks for `stallMs` first, as a disk
+// or network share that hangs does. The stall is shared: a test watches it from its own thread,
+// and every source made with the same one stalls only once between them.
+class TStallingSource : public TMediaSource {
+ public:
+  struct TStall {
+    std::atomic<bool> started = false;
+    std::atomic<bool> over = false;
+    bool Underway() const { return started && !over; }
+  };
+
+  TStallingSource(std::unique_ptr<TMediaSource> inner, std::int64_t atFrame, int stallMs,
+                  std::shared_ptr<TStall> stall);
+
+  TFormat Format() const override { return inner_->Format(); }
+  std::int64_t LengthMs() const override { return inner_->LengthMs(); }
+  std::int64_t Read(float* interleaved, std::int64_t frames) override;
+  void Rewind() override;
+
+ private:
+  std::unique_ptr<TMediaSource> inner_;
+  std::int64_t atFrame_;
+  int stallMs_;
+  std::shared_ptr<TStall> stall_;
   std::int64_t position_ = 0;
 };

@@ -1,13 +1,20 @@
 // The test output itself: other suites rely on its clock, buffer and end report.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/media/decoder.h"
 #include "platform/media/test_output.h"
 #include "tests/media/synthetic_sources.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct TEndRecord {
   int count = 0;
@@ -81,6 +88,80 @@ TEST(TestAudioOutput, FailReportsOnceAndLaterStartsFail) {
   EXPECT_FALSE(playing.output.Start(playing.decoder, Recorder(record)));
   EXPECT_EQ(record.count, 1);
 }
+
+// An output whose sink reports on their own thread, playing a ramp of `frames`; its end
+// report says which thread made it.
+struct TReportingOnItsOwn {
+  explicit TReportingOnItsOwn(std::int64_t frames)
+      : source(std::make_shared<TRampSource>(TMediaSource::TFormat{44100, 2}, frames)),
+        decoder(source, std::make_shared<std::mutex>(), TDecoder::TFrom::Here) {
+    sink.SetReportsOnOwnThread(true);
+    output = std::make_unique<TTestAudioOutput>(sink);
+    output->Open(source->Format());
+    started = output->Start(decoder, [this](TAudioEnd how, const QString&) {
+      end = how;
+      thread = std::this_thread::get_id();
+      ++count;
+    });
+  }
+  bool WaitForReport() {
+    for (int i = 0; i < 2000 && count == 0; ++i) std::this_thread::sleep_for(1ms);
+    return count > 0;
+  }
+
+  TTestAudioSink sink;
+  std::shared_ptr<TRampSource> source;
+  TDecoder decoder;
+  std::unique_ptr<TTestAudioOutput> output;
+  std::optional<TAudioEnd> end;  // written before `count`
+  std::thread::id thread;
+  std::atomic<int> count = 0;
+  bool started = false;
+};
+
+struct TReportCase {
+  const char* name;
+  std::int64_t frames;
+  std::function<void(TTestAudioOutput&)> act;  // nothing: the Start itself
+  bool awaited;                                // made before the call returns
+  TAudioEnd end;
+  friend void PrintTo(const TReportCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OwnThreadReportTest : public testing::TestWithParam<TReportCase> {};
+
+TEST_P(OwnThreadReportTest, ComesFromTheReportThreadOnce) {
+  const TReportCase& c = GetParam();
+  TReportingOnItsOwn playing(c.frames);
+  ASSERT_TRUE(playing.started);
+  if (c.act) c.act(*playing.output);
+  if (c.awaited) {
+    EXPECT_EQ(playing.count, 1) << "not made before the call returned";
+  }
+  ASSERT_TRUE(playing.WaitForReport());
+  EXPECT_EQ(playing.end, c.end);
+  EXPECT_NE(playing.thread, std::this_thread::get_id());
+  playing.output->RunToEnd();
+  playing.output->Fail(QStringLiteral("again"));
+  playing.output.reset();  // the report thread has made everything it was given
+  EXPECT_EQ(playing.count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OwnThreadReportTest,
+    testing::Values(TReportCase{"start_of_a_finished_play", 0, {}, true, TAudioEnd::Heard},
+                    TReportCase{"heard_to_the_end", 4410, [](TTestAudioOutput& o) { o.RunToEnd(); },
+                                false, TAudioEnd::Heard},
+                    TReportCase{"sound_out_fails", 4410,
+                                [](TTestAudioOutput& o) { o.Fail(QStringLiteral("gone")); }, false,
+                                TAudioEnd::Failed},
+                    TReportCase{"end_at_the_next_pause", 4410,
+                                [](TTestAudioOutput& o) {
+                                  o.EndAtNextPause();
+                                  o.Pause();
+                                },
+                                true, TAudioEnd::Heard}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestAudioSink, ReachesTheNewestOfItsOwnOutputs) {
   TTestAudioSink sink;

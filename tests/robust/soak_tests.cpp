@@ -14,11 +14,11 @@
 #include "tests/support/recorded_errors.h"
 #include "tests/support/tone_writer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMORA_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_SANITIZER_HEAP 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMORA_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELMORA_SANITIZER_HEAP 1
 #endif
 #endif
 
@@ -97,9 +97,10 @@ TEST_F(SoakTest, TwoThousandFilesInSequenceKeepMemoryAndOpenFilesFlat) {
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
   const TUsage end = Usage();
   EXPECT_EQ(end.OpenFiles, warm.OpenFiles);
-#ifdef VELMORA_ASAN
-  // The sanitizer keeps freed memory aside to catch late uses: memory is not flat by design.
-  RecordProperty("memory", "not compared under AddressSanitizer");
+#ifdef VELMORA_SANITIZER_HEAP
+  // The sanitizers keep freed memory aside to catch late uses, and ThreadSanitizer the history
+  // of every access: memory is not flat by design.
+  RecordProperty("memory", "not compared under a sanitizer");
 #else
   EXPECT_LE(end.PeakKb, warm.PeakKb + kRssToleranceKb);
   EXPECT_LE(end.RssKb, warm.RssKb + kRssToleranceKb);

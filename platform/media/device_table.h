@@ -6,7 +6,8 @@
 #include "platform/media/media_source.h"
 
 // The devices that play files, chosen by a file's extension as the system associates them.
-enum class TMediaDevice { WaveAudio, Sequencer };
+// Media is FFmpeg's libraries (MPEG-4, AAC, Windows Media, ...); Module is libopenmpt.
+enum class TMediaDevice { WaveAudio, Sequencer, Media, Module };
 
 // The extension of the last component of `path`, without the dot; empty when it has none.
 QString FileExtension(const QString& path);

@@ -1,12 +1,15 @@
 # The devices behind OpenMediaSource: wave audio on libsndfile (MP3 on libmpg123), the
-# sequencer on FluidSynth.
+# sequencer on FluidSynth, media on FFmpeg's libraries, modules on libopenmpt.
 add_library(platform_media_devices STATIC
   audible_end.cpp audible_end.h
+  av_audio_stream.cpp av_audio_stream.h
   device_errors.cpp device_errors.h
   device_table.cpp device_table.h
+  media_audio_source.cpp media_audio_source.h
   media_file.cpp media_file.h
   media_source.h
   midi_file.cpp midi_file.h
+  module_source.cpp module_source.h
   mpeg_audio_source.cpp mpeg_audio_source.h
   sequencer_source.cpp sequencer_source.h
   soundfont.cpp soundfont.h
@@ -14,5 +17,8 @@ add_library(platform_media_devices STATIC
   wave_audio_source.cpp wave_audio_source.h
 )
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 target_link_libraries(platform_media_devices
-  PUBLIC platform_errors PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH PkgConfig::MPG123)
+  PUBLIC platform_errors PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH PkgConfig::MPG123
+  PRIVATE PkgConfig::FFMPEG PkgConfig::OPENMPT)

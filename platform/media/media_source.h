@@ -23,7 +23,7 @@ class TMediaSource {
   virtual void Rewind() = 0;
 };
 
-// Opens `path` on the device that handles its extension (wave audio or sequencer).
+// Opens `path` on the device that handles its extension (wave audio, sequencer, media or module).
 // Throws EMCIDeviceError with a clear message when no device handles the type, the file is
 // missing or unreadable, not valid for its type, or no General MIDI soundfont is installed.
 std::unique_ptr<TMediaSource> OpenMediaSource(const QString& path);

@@ -6,7 +6,9 @@ velmora_add_test(media_devices_tests
   SOURCES
     audible_end_tests.cpp
     device_table_tests.cpp
+    media_formats_tests.cpp
     midi_file_tests.cpp
+    module_tests.cpp
     open_errors_tests.cpp
     sequencer_tests.cpp
     soundfont_tests.cpp

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/media/media_source.h"
+
+struct AVChannelLayout;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+struct SwrContext;
+
+// One pass over the sound of a file through FFmpeg's libraries: its audio stream demuxed,
+// decoded and converted frame by frame to interleaved float at the stream's rate, mono or
+// stereo (more channels are mixed down to stereo). Only the file's own descriptor is read:
+// nothing a file names (other files, addresses) is ever opened.
+class TAvAudioStream {
+ public:
+  // Reads `descriptor` from where it stands; `name` is the file's name, which helps FFmpeg
+  // recognise a format its contents leave open. nullptr when no audio stream opens.
+  static std::unique_ptr<TAvAudioStream> Open(int descriptor, const QByteArray& name);
+  ~TAvAudioStream();
+  TAvAudioStream(const TAvAudioStream&) = delete;
+  TAvAudioStream& operator=(const TAvAudioStream&) = delete;
+
+  TMediaSource::TFormat Format() const { return format_; }
+  // What the container states, or estimates from the bit rate; 0 when it says nothing.
+  std::int64_t LengthMs() const;
+  // Decodes the next frame into `samples`, replacing what they held; false at the end. Damaged
+  // packets are skipped; a read error ends the pass.
+  bool Next(std::vector<float>& samples);
+
+ private:
+  explicit TAvAudioStream(int descriptor) : descriptor_(descriptor) {}
+  bool Start(const QByteArray& name);
+  bool OpenDecoder();
+  // Hands the decoder the next packet of the stream, or the end when there is none.
+  void SendNextPacket();
+  bool Convert(std::vector<float>& samples);
+  bool ConverterFits() const;
+
+  int descriptor_;
+  AVIOContext* io_ = nullptr;
+  AVFormatContext* demuxer_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  SwrContext* converter_ = nullptr;
+  AVChannelLayout* convertedFrom_ = nullptr;  // owned: the frames' layout the converter takes
+  int convertedRate_ = 0;
+  int convertedSampleFormat_ = -1;
+  int streamIndex_ = -1;
+  bool draining_ = false;
+  TMediaSource::TFormat format_;
+};

@@ -22,4 +22,8 @@ struct TModuleTone {
   double Hertz() const { return kMiddleCHz / CycleSamples; }
 };
 
+// The title, the sample headers, the order list and the "M.K." mark: what comes before the
+// first pattern.
+inline constexpr int kModuleHeaderBytes = 1084;
+
 QByteArray ModuleFile(const TModuleTone& tone);

@@ -5,64 +5,20 @@
 
 #include <QTemporaryDir>
 #include <cmath>
-#include <optional>
 
 #include "platform/media/media_source.h"
+#include "tests/media/encoded_cases.h"
 #include "tests/media/read_to_end.h"
-#include "tests/support/encoded_writer.h"
 
 namespace {
 
 constexpr std::int64_t kToneMs = 1200;
 
-struct TEncodedCase {
-  const char* Name;
-  const char* FileName;
-  QStringList Encoder;
-  int SampleRate;
-  int Channels;
-  // Lossless codecs give back the 16-bit samples written; lossy ones are checked by level.
-  bool Lossless;
-  // How far the decoded sound and the stated length may be off the tone: lossy codecs add up
-  // to a frame of padding (the WMA encoder drops its last part frame instead), a stream with
-  // no index states a length from its bit rate, and some containers count whole packets.
-  std::int64_t DecodedToleranceMs;
-  std::int64_t LengthToleranceMs;
-};
-
-QStringList Args(std::initializer_list<const char*> args) {
-  QStringList list;
-  for (const char* arg : args) list << QLatin1String(arg);
-  return list;
-}
-
-const TEncodedCase kEncodedCases[] = {
-    {"AacInM4a", "tone.m4a", Args({"-c:a", "aac"}), 44100, 2, false, 25, 5},
-    {"AlacInM4a", "tone.m4a", Args({"-c:a", "alac"}), 44100, 2, true, 0, 0},
-    {"AacInMp4", "tone.mp4", Args({"-c:a", "aac"}), 48000, 1, false, 25, 5},
-    {"AacAdts", "tone.aac", Args({"-c:a", "aac"}), 44100, 2, false, 50, 100},
-    {"Wma", "tone.wma", Args({"-c:a", "wmav2"}), 44100, 2, false, 50, 50},
-    {"WmaInAsf", "tone.asf", Args({"-c:a", "wmav2"}), 22050, 1, false, 100, 100},
-    {"WavPack", "tone.wv", Args({"-c:a", "wavpack"}), 44100, 2, true, 0, 0},
-    {"TrueAudio", "tone.tta", Args({"-c:a", "tta"}), 44100, 2, true, 0, 0},
-    {"VorbisInMatroska", "tone.mka", Args({"-c:a", "libvorbis"}), 44100, 2, false, 25, 5},
-    {"OpusInWebm", "tone.webm", Args({"-c:a", "libopus"}), 48000, 2, false, 5, 10},
-    {"Ac3", "tone.ac3", Args({"-c:a", "ac3"}), 48000, 2, false, 50, 50},
-    {"Eac3", "tone.eac3", Args({"-c:a", "eac3"}), 48000, 2, false, 50, 50},
-    {"Dts", "tone.dts", Args({"-strict", "-2", "-c:a", "dca"}), 48000, 2, false, 50, 50},
-    {"AlacInCaf", "tone.caf", Args({"-c:a", "alac"}), 44100, 2, true, 0, 10},
-    {"Mp2", "tone.mp2", Args({"-c:a", "mp2"}), 48000, 2, false, 50, 50},
-    {"Speex", "tone.spx", Args({"-c:a", "libspeex"}), 16000, 1, false, 50, 50},
-};
-
 class MediaFormatTest : public testing::TestWithParam<TEncodedCase> {
  protected:
   void SetUp() override {
-    tone_.SampleRate = GetParam().SampleRate;
-    tone_.Channels = GetParam().Channels;
-    tone_.LengthMs = kToneMs;
-    path_ =
-        WriteEncoded(dir_.filePath(QLatin1String(GetParam().FileName)), tone_, GetParam().Encoder);
+    tone_ = GetParam().Tone(kToneMs);
+    path_ = GetParam().Write(QDir(dir_.path()), kToneMs);
   }
 
   double ChannelRms(const std::vector<float>& samples, int channel) const {
@@ -120,7 +76,7 @@ TEST_P(MediaFormatTest, RewindStartsAgainFromTheFirstFrame) {
   EXPECT_EQ(ReadToEnd(*source), first) << "rewound in the middle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MediaFormatTest, testing::ValuesIn(kEncodedCases),
+INSTANTIATE_TEST_SUITE_P(Formats, MediaFormatTest, testing::ValuesIn(EncodedCases()),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -22,20 +22,22 @@ int main(int argc, char** argv) {
   }
   const std::map<QString, std::function<void()>> benches = {
       {QStringLiteral("cpu"), [cpuSeconds] { RunCpuBench(cpuSeconds); }},
+      {QStringLiteral("aac-cpu"), [cpuSeconds] { RunAacCpuBench(cpuSeconds); }},
       {QStringLiteral("memory"), RunMemoryBench},
       {QStringLiteral("latency"), RunLatencyBench},
       {QStringLiteral("folder"), RunFolderBench},
       {QStringLiteral("gap"), RunGapBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"), QStringLiteral("memory"), QStringLiteral("latency"),
-             QStringLiteral("folder"), QStringLiteral("gap")};
+    names = {QStringLiteral("cpu"),     QStringLiteral("aac-cpu"), QStringLiteral("memory"),
+             QStringLiteral("latency"), QStringLiteral("folder"),  QStringLiteral("gap")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
-      std::fprintf(stderr,
-                   "usage: velmora_bench [--cpu-seconds N] [cpu|memory|latency|folder|gap]...\n");
+      std::fprintf(
+          stderr,
+          "usage: velmora_bench [--cpu-seconds N] [cpu|aac-cpu|memory|latency|folder|gap]...\n");
       return 2;
     }
     bench->second();

@@ -7,6 +7,7 @@
 
 #include "platform/media/media_source.h"
 #include "tests/media/read_to_end.h"
+#include "tests/media/tone_checks.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/module_writer.h"
 
@@ -56,14 +57,7 @@ TEST(Module, ASongThatLoopsBackEndsAfterOnePass) {
 TEST(Module, RewindStartsAgainFromTheFirstFrame) {
   QTemporaryDir dir;
   const auto source = OpenModuleTone(dir, TModuleTone{});
-  const std::vector<float> first = ReadToEnd(*source);
-  source->Rewind();
-  EXPECT_EQ(ReadToEnd(*source), first) << "rewound after the end";
-  std::vector<float> part(2 * 1500);
-  source->Rewind();
-  ASSERT_EQ(source->Read(part.data(), 1500), 1500);
-  source->Rewind();
-  EXPECT_EQ(ReadToEnd(*source), first) << "rewound in the middle";
+  ExpectRewindsToTheFirstFrame(*source, ReadToEnd(*source));
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ std::function<QByteArray(const QDir&, std::int64_t)> Encoded(
     TTone tone;
     tone.SampleRate = sampleRate;
     tone.LengthMs = lengthMs;
-    return ReadBack(WriteEncoded(scratch.filePath(QStringLiteral("intact.") + extension), tone,
-                                 options));
+    return ReadBack(
+        WriteEncoded(scratch.filePath(QStringLiteral("intact.") + extension), tone, options));
   };
 }
 

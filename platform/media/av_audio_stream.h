@@ -11,23 +11,27 @@ struct AVChannelLayout;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVInputFormat;
 struct AVIOContext;
 struct AVPacket;
 struct SwrContext;
+struct TAvLibrary;
 
 // One pass over the sound of a file through FFmpeg's libraries: its audio stream demuxed,
-// decoded and converted frame by frame to interleaved float at the stream's rate, mono or
-// stereo (more channels are mixed down to stereo). Only the file's own descriptor is read:
+// decoded and converted frame by frame to interleaved float at the first frame's rate, mono
+// or stereo (more channels are mixed down to stereo). Only the file's own descriptor is read:
 // nothing a file names (other files, addresses) is ever opened.
 class TAvAudioStream {
  public:
-  // Reads `descriptor` from where it stands; `name` is the file's name, which helps FFmpeg
-  // recognise a format its contents leave open. nullptr when no audio stream opens.
-  static std::unique_ptr<TAvAudioStream> Open(int descriptor, const QByteArray& name);
+  // Reads `descriptor` from where it stands; `name` is the file's name, whose extension picks
+  // the demuxer tried first. nullptr when no audio stream opens.
+  static std::unique_ptr<TAvAudioStream> Open(const TAvLibrary& av, int descriptor,
+                                              const QByteArray& name);
   ~TAvAudioStream();
   TAvAudioStream(const TAvAudioStream&) = delete;
   TAvAudioStream& operator=(const TAvAudioStream&) = delete;
 
+  // Known once the first frame has been decoded.
   TMediaSource::TFormat Format() const { return format_; }
   // What the container states, or estimates from the bit rate; 0 when it says nothing.
   std::int64_t LengthMs() const;
@@ -36,14 +40,19 @@ class TAvAudioStream {
   bool Next(std::vector<float>& samples);
 
  private:
-  explicit TAvAudioStream(int descriptor) : descriptor_(descriptor) {}
+  TAvAudioStream(const TAvLibrary& av, int descriptor) : av_(av), descriptor_(descriptor) {}
   bool Start(const QByteArray& name);
+  bool OpenDemuxer(const AVInputFormat* format, const QByteArray& name);
+  const AVInputFormat* DemuxerNamedBy(const QByteArray& name) const;
+  // Whether the headers leave the stream's codec, format or length to be found by reading on.
+  bool NeedsStreamInfo();
   bool OpenDecoder();
   // Hands the decoder the next packet of the stream, or the end when there is none.
   void SendNextPacket();
   bool Convert(std::vector<float>& samples);
   bool ConverterFits() const;
 
+  const TAvLibrary& av_;
   int descriptor_;
   AVIOContext* io_ = nullptr;
   AVFormatContext* demuxer_ = nullptr;
@@ -56,5 +65,5 @@ class TAvAudioStream {
   int convertedSampleFormat_ = -1;
   int streamIndex_ = -1;
   bool draining_ = false;
-  TMediaSource::TFormat format_;
+  TMediaSource::TFormat format_{0, 0};
 };

@@ -2,6 +2,7 @@
 # sequencer on FluidSynth, media on FFmpeg's libraries, modules on libopenmpt.
 add_library(platform_media_devices STATIC
   audible_end.cpp audible_end.h
+  av_library.cpp av_library.h
   av_audio_stream.cpp av_audio_stream.h
   device_errors.cpp device_errors.h
   device_table.cpp device_table.h
@@ -19,6 +20,9 @@ add_library(platform_media_devices STATIC
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+# FFmpeg's libraries are loaded when the first file of theirs opens (av_library.cpp): only
+# their headers are used here.
+target_include_directories(platform_media_devices PRIVATE ${FFMPEG_INCLUDE_DIRS})
 target_link_libraries(platform_media_devices
   PUBLIC platform_errors PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH PkgConfig::MPG123
-  PRIVATE PkgConfig::FFMPEG PkgConfig::OPENMPT)
+  PRIVATE PkgConfig::OPENMPT ${CMAKE_DL_LIBS})

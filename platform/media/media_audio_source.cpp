@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "platform/media/av_library.h"
 #include "platform/media/device_errors.h"
 #include "platform/native_path.h"
 
 TMediaAudioSource::TMediaAudioSource(TFileHandle file, const QString& path)
     : file_(std::move(file)), name_(EncodeFileName(LastPathComponent(path))) {
+  if (AvLibrary() == nullptr) throw NoMediaLibraries(path);
   stream_ = Begin();
   if (!stream_) throw NotValidFile(path);
   format_ = stream_->Format();
@@ -19,7 +21,7 @@ std::unique_ptr<TAvAudioStream> TMediaAudioSource::Begin() {
   frame_.clear();
   taken_ = 0;
   if (::lseek(file_.Descriptor(), 0, SEEK_SET) != 0) return nullptr;
-  auto stream = TAvAudioStream::Open(file_.Descriptor(), name_);
+  auto stream = TAvAudioStream::Open(*AvLibrary(), file_.Descriptor(), name_);
   if (!stream || !stream->Next(frame_)) return nullptr;
   return stream;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "platform/media/av_library.h"
@@ -159,10 +160,11 @@ std::int64_t TAvAudioStream::LengthMs() const {
 }
 
 bool TAvAudioStream::Next(std::vector<float>& samples) {
-  for (;;) {
+  while (!atStatedEnd_) {
     const int received = av_.avcodec_receive_frame(codec_, frame_);
     if (received == 0) {
       const bool converted = Convert(samples);
+      if (converted) CutAtTheStatedEnd(samples);
       av_.av_frame_unref(frame_);
       if (!converted) return false;
       if (!samples.empty()) return true;
@@ -172,6 +174,24 @@ bool TAvAudioStream::Next(std::vector<float>& samples) {
     if (received == AVERROR_EOF || draining_) return false;
     SendNextPacket();
   }
+  return false;
+}
+
+// MPEG-4 states the sound's length to the sample (its edit list) and the sound ends there:
+// the codec's last frame comes whole, with the encoder's padding after the sound. What other
+// containers state is not that exact (ASF counts its preroll in), so they play every frame.
+void TAvAudioStream::CutAtTheStatedEnd(std::vector<float>& samples) {
+  if (std::strncmp(demuxer_->iformat->name, "mov,", 4) != 0) return;
+  const AVStream* stream = demuxer_->streams[streamIndex_];
+  const std::int64_t at = frame_->best_effort_timestamp;
+  if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0 || at == AV_NOPTS_VALUE) return;
+  const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+  const std::int64_t left = av_.av_rescale_q(start + stream->duration - at, stream->time_base,
+                                             AVRational{1, format_.SampleRate});
+  const auto kept = static_cast<std::size_t>(std::max<std::int64_t>(0, left)) * format_.Channels;
+  if (kept >= samples.size()) return;
+  samples.resize(kept);
+  atStatedEnd_ = true;
 }
 
 void TAvAudioStream::SendNextPacket() {

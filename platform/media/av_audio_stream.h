@@ -50,6 +50,7 @@ class TAvAudioStream {
   // Hands the decoder the next packet of the stream, or the end when there is none.
   void SendNextPacket();
   bool Convert(std::vector<float>& samples);
+  void CutAtTheStatedEnd(std::vector<float>& samples);
   bool ConverterFits() const;
 
   const TAvLibrary& av_;
@@ -65,5 +66,6 @@ class TAvAudioStream {
   int convertedSampleFormat_ = -1;
   int streamIndex_ = -1;
   bool draining_ = false;
+  bool atStatedEnd_ = false;
   TMediaSource::TFormat format_{0, 0};
 };

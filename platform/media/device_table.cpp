@@ -133,6 +133,7 @@ QString FileKind(const QString& extension) {
 }
 
 std::unique_ptr<TMediaSource> OpenMediaSource(const QString& path) {
+  PrepareModules();
   const QString extension = FileExtension(path);
   const auto device = DeviceForExtension(extension);
   if (!device) throw NoDeviceForType(extension);

@@ -3,6 +3,7 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <cmath>
+#include <thread>
 
 #include "platform/media/device_errors.h"
 #include "platform/media/media_file.h"
@@ -43,4 +44,15 @@ std::unique_ptr<TMediaSource> OpenModule(const QString& path) {
   const QByteArray bytes = ReadAtMost(file, kMaxModuleFileBytes, path);
   if (bytes.size() > kMaxModuleFileBytes) throw NotValidFile(path);
   return std::make_unique<TModuleSource>(bytes, path);
+}
+
+void PrepareModules() {
+  static const std::jthread preparing([] {
+    // Not a module: turning it away is enough for the tables to be built.
+    const char notAModule = 0;
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        &notAModule, 1, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr,
+        nullptr, nullptr, nullptr);
+    if (module != nullptr) openmpt_module_destroy(module);
+  });
 }

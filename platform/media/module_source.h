@@ -30,3 +30,8 @@ class TModuleSource : public TMediaSource {
 };
 
 std::unique_ptr<TMediaSource> OpenModule(const QString& path);
+
+// libopenmpt builds its resampling tables when it first looks at a file, about 20 ms: the
+// first call does that on a thread of its own, so a module's open does not lengthen the gap
+// before it. Returns at once; the thread is joined when the program ends.
+void PrepareModules();

@@ -12,8 +12,6 @@ namespace {
 constexpr double kToleranceMs = 10;
 // The null sink starts a stream at its next 10 ms block and notices an end a block late.
 constexpr double kSinkBlockMs = 10;
-// AAC's last frame carries up to a frame of padding after the tone.
-constexpr double kAacPaddingMs = 25;
 
 TEST_F(PlayerE2ETest, TheMediaAndModuleTypesPlayInOrderWithTheGap) {
   constexpr std::int64_t kLengthMs = 1000;
@@ -32,11 +30,10 @@ TEST_F(PlayerE2ETest, TheMediaAndModuleTypesPlayInOrderWithTheGap) {
     const char* Name;
     double Hertz;
     double LengthMs;
-    double ToleranceMs;
   };
-  const TPlay plays[] = {{"a.m4a", 440, double(kLengthMs), kToleranceMs + kAacPaddingMs},
-                         {"b.mod", module.Hertz(), double(module.LengthMs()), kToleranceMs},
-                         {"c.wv", 880, double(kLengthMs), kToleranceMs}};
+  const TPlay plays[] = {{"a.m4a", 440, double(kLengthMs)},
+                         {"b.mod", module.Hertz(), double(module.LengthMs())},
+                         {"c.wv", 880, double(kLengthMs)}};
   const THeard heard = ListenUntilEnded(std::size(plays), 300, 30000);
   ASSERT_GE(heard.spans.size(), std::size(plays)) << player.ErrorOutput().toStdString();
   for (std::size_t i = 0; i < std::size(plays); ++i) {
@@ -44,7 +41,7 @@ TEST_F(PlayerE2ETest, TheMediaAndModuleTypesPlayInOrderWithTheGap) {
     SCOPED_TRACE(testing::Message() << "play " << i + 1 << ", " << plays[i].Name);
     EXPECT_NEAR(DominantFrequency(heard.recording, span.begin, span.end), plays[i].Hertz,
                 plays[i].Hertz * 0.01);
-    EXPECT_NEAR(heard.Ms(span.Frames()), plays[i].LengthMs, plays[i].ToleranceMs);
+    EXPECT_NEAR(heard.Ms(span.Frames()), plays[i].LengthMs, kToleranceMs);
     if (i > 0) {
       EXPECT_NEAR(heard.Ms(span.begin - heard.spans[i - 1].end), kGapMs,
                   kToleranceMs + kSinkBlockMs);

@@ -26,9 +26,9 @@ QString TEncodedCase::Write(const QDir& folder, std::int64_t lengthMs) const {
 
 const std::vector<TEncodedCase>& EncodedCases() {
   static const std::vector<TEncodedCase> cases = {
-      {"AacInM4a", "tone.m4a", Args({"-c:a", "aac"}), 44100, 2, false, 25, 5},
+      {"AacInM4a", "tone.m4a", Args({"-c:a", "aac"}), 44100, 2, false, 1, 5},
       {"AlacInM4a", "tone.m4a", Args({"-c:a", "alac"}), 44100, 2, true, 0, 0},
-      {"AacInMp4", "tone.mp4", Args({"-c:a", "aac"}), 48000, 1, false, 25, 5},
+      {"AacInMp4", "tone.mp4", Args({"-c:a", "aac"}), 48000, 1, false, 1, 5},
       {"AacAdts", "tone.aac", Args({"-c:a", "aac"}), 44100, 2, false, 50, 100},
       {"Wma", "tone.wma", Args({"-c:a", "wmav2"}), 44100, 2, false, 50, 50},
       {"WmaInAsf", "tone.asf", Args({"-c:a", "wmav2"}), 22050, 1, false, 100, 100},

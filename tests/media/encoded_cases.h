@@ -17,9 +17,10 @@ struct TEncodedCase {
   int Channels;
   // Lossless codecs give back the 16-bit samples written; lossy ones are checked by level.
   bool Lossless;
-  // How far the decoded sound and the stated length may be off the tone: lossy codecs add up
-  // to a frame of padding (the WMA encoder drops its last part frame instead), a stream with
-  // no index states a length from its bit rate, and CAF counts whole packets (ALAC: 4096 frames).
+  // How far the decoded sound and the stated length may be off the tone: MPEG-4 ends the
+  // sound where it states, other lossy containers keep up to a frame of padding (the WMA
+  // encoder drops its last part frame instead), a stream with no index states a length from
+  // its bit rate, and CAF counts whole packets (ALAC: 4096 frames).
   std::int64_t DecodedToleranceMs;
   std::int64_t LengthToleranceMs;
 

@@ -58,12 +58,17 @@ AVChannelLayout LayoutOf(const TAvLibrary& av, const AVFrame& frame) {
 
 }  // namespace
 
+// Probing runs every demuxer over the file's start; the one its type names usually knows it,
+// and when it does not (an MPEG-4 file called .aac), probing decides.
 std::unique_ptr<TAvAudioStream> TAvAudioStream::Open(const TAvLibrary& av, int descriptor,
                                                      const QByteArray& name) {
   QuietenFfmpeg(av);
-  std::unique_ptr<TAvAudioStream> stream(new TAvAudioStream(av, descriptor));
-  if (!stream->Start(name)) return nullptr;
-  return stream;
+  for (const bool probe : {false, true}) {
+    if (::lseek(descriptor, 0, SEEK_SET) != 0) return nullptr;
+    std::unique_ptr<TAvAudioStream> stream(new TAvAudioStream(av, descriptor));
+    if (stream->Start(name, probe) && stream->Next(stream->first_)) return stream;
+  }
+  return nullptr;
 }
 
 TAvAudioStream::~TAvAudioStream() {
@@ -78,7 +83,7 @@ TAvAudioStream::~TAvAudioStream() {
   av_.avio_context_free(&io_);
 }
 
-bool TAvAudioStream::Start(const QByteArray& name) {
+bool TAvAudioStream::Start(const QByteArray& name, bool probe) {
   auto* buffer = static_cast<unsigned char*>(av_.av_malloc(kIoBufferBytes));
   if (buffer == nullptr) return false;
   io_ =
@@ -87,12 +92,9 @@ bool TAvAudioStream::Start(const QByteArray& name) {
     av_.av_free(buffer);
     return false;
   }
-  // Probing runs every demuxer over the file's start; the one its type names usually knows it.
-  const AVInputFormat* named = DemuxerNamedBy(name);
-  if (!(named != nullptr && OpenDemuxer(named, name)) &&
-      (av_.avio_seek(io_, 0, SEEK_SET) != 0 || !OpenDemuxer(nullptr, name))) {
-    return false;
-  }
+  const AVInputFormat* named = probe ? nullptr : DemuxerNamedBy(name);
+  if (!probe && named == nullptr) return false;
+  if (!OpenDemuxer(named, name)) return false;
   if (NeedsStreamInfo() && av_.avformat_find_stream_info(demuxer_, nullptr) < 0) return false;
   streamIndex_ = av_.av_find_best_stream(demuxer_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (streamIndex_ < 0) return false;
@@ -123,7 +125,7 @@ const AVInputFormat* TAvAudioStream::DemuxerNamedBy(const QByteArray& name) cons
   return nullptr;
 }
 
-bool TAvAudioStream::NeedsStreamInfo() {
+bool TAvAudioStream::NeedsStreamInfo() const {
   const int index = av_.av_find_best_stream(demuxer_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (index < 0) return true;
   const AVStream* stream = demuxer_->streams[index];
@@ -160,6 +162,11 @@ std::int64_t TAvAudioStream::LengthMs() const {
 }
 
 bool TAvAudioStream::Next(std::vector<float>& samples) {
+  if (!first_.empty()) {
+    samples.swap(first_);
+    first_.clear();
+    return true;
+  }
   while (!atStatedEnd_) {
     const int received = av_.avcodec_receive_frame(codec_, frame_);
     if (received == 0) {

@@ -23,15 +23,15 @@ struct TAvLibrary;
 // nothing a file names (other files, addresses) is ever opened.
 class TAvAudioStream {
  public:
-  // Reads `descriptor` from where it stands; `name` is the file's name, whose extension picks
-  // the demuxer tried first. nullptr when no audio stream opens.
+  // Reads `descriptor` from its start; `name` is the file's name, whose extension picks the
+  // demuxer tried first. nullptr when no audio stream opens or its first frame does not decode.
   static std::unique_ptr<TAvAudioStream> Open(const TAvLibrary& av, int descriptor,
                                               const QByteArray& name);
   ~TAvAudioStream();
   TAvAudioStream(const TAvAudioStream&) = delete;
   TAvAudioStream& operator=(const TAvAudioStream&) = delete;
 
-  // Known once the first frame has been decoded.
+  // The first frame's.
   TMediaSource::TFormat Format() const { return format_; }
   // What the container states, or estimates from the bit rate; 0 when it says nothing.
   std::int64_t LengthMs() const;
@@ -41,11 +41,12 @@ class TAvAudioStream {
 
  private:
   TAvAudioStream(const TAvLibrary& av, int descriptor) : av_(av), descriptor_(descriptor) {}
-  bool Start(const QByteArray& name);
+  // With `probe` every demuxer looks at the file; without it only the one its name gives.
+  bool Start(const QByteArray& name, bool probe);
   bool OpenDemuxer(const AVInputFormat* format, const QByteArray& name);
   const AVInputFormat* DemuxerNamedBy(const QByteArray& name) const;
   // Whether the headers leave the stream's codec, format or length to be found by reading on.
-  bool NeedsStreamInfo();
+  bool NeedsStreamInfo() const;
   bool OpenDecoder();
   // Hands the decoder the next packet of the stream, or the end when there is none.
   void SendNextPacket();
@@ -68,4 +69,5 @@ class TAvAudioStream {
   bool draining_ = false;
   bool atStatedEnd_ = false;
   TMediaSource::TFormat format_{0, 0};
+  std::vector<float> first_;  // the first frame, decoded by Open, until Next gives it
 };

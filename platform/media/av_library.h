@@ -19,7 +19,6 @@ extern "C" {
   X(avformat, avformat_open_input)          \
   X(avformat, avio_alloc_context)           \
   X(avformat, avio_context_free)            \
-  X(avformat, avio_seek)                    \
   X(avcodec, av_packet_alloc)               \
   X(avcodec, av_packet_free)                \
   X(avcodec, av_packet_unref)               \

@@ -1,7 +1,5 @@
 #include "platform/media/media_audio_source.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/media/av_library.h"
@@ -20,10 +18,7 @@ TMediaAudioSource::TMediaAudioSource(TFileHandle file, const QString& path)
 std::unique_ptr<TAvAudioStream> TMediaAudioSource::Begin() {
   frame_.clear();
   taken_ = 0;
-  if (::lseek(file_.Descriptor(), 0, SEEK_SET) != 0) return nullptr;
-  auto stream = TAvAudioStream::Open(*AvLibrary(), file_.Descriptor(), name_);
-  if (!stream || !stream->Next(frame_)) return nullptr;
-  return stream;
+  return TAvAudioStream::Open(*AvLibrary(), file_.Descriptor(), name_);
 }
 
 std::int64_t TMediaAudioSource::Read(float* interleaved, std::int64_t frames) {

@@ -24,7 +24,7 @@ class TMediaAudioSource : public TMediaSource {
   void Rewind() override;
 
  private:
-  // A pass from the file's start with its first frame decoded; nullptr when none decodes.
+  // A pass from the file's start; nullptr when no frame of it decodes.
   std::unique_ptr<TAvAudioStream> Begin();
 
   TFileHandle file_;  // FFmpeg reads through it and leaves closing to us

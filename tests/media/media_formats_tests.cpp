@@ -3,12 +3,14 @@
 // the same samples.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/media/media_source.h"
 #include "tests/media/encoded_cases.h"
 #include "tests/media/read_to_end.h"
 #include "tests/media/tone_checks.h"
+#include "tests/support/encoded_writer.h"
 
 namespace {
 
@@ -49,5 +51,31 @@ TEST_P(MediaFormatTest, RewindStartsAgainFromTheFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, MediaFormatTest, testing::ValuesIn(EncodedCases()),
                          [](const auto& info) { return info.param.Name; });
+
+// Files often carry another type's name: an MPEG-4 file called .aac, raw AAC called .m4a. The
+// demuxer the name gives is tried first, and the file's contents decide when it refuses.
+TEST(MediaFormat, AFileNamedForAnotherTypePlaysByItsContents) {
+  const struct {
+    const char* WrittenAs;
+    const char* NamedAs;
+    const char* Format;
+  } cases[] = {{"tone.m4a", "tone.aac", "mp4"},
+               {"tone.aac", "tone.m4a", "adts"},
+               {"tone.mka", "tone.webm", "matroska"},
+               {"tone.wv", "tone.ape", "wv"}};
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    TTone tone;
+    const QString written = WriteEncoded(dir.filePath(QLatin1String(c.WrittenAs)), tone,
+                                         {QStringLiteral("-f"), QLatin1String(c.Format)});
+    const QString named = dir.filePath(QLatin1String(c.NamedAs));
+    ASSERT_TRUE(QFile::rename(written, named));
+    const auto source = OpenMediaSource(named);
+    const auto frames = static_cast<std::int64_t>(ReadToEnd(*source).size()) / tone.Channels;
+    // Raw AAC states neither the encoder's delay nor its padding: two frames more.
+    EXPECT_NEAR(frames * 1000.0 / tone.SampleRate, tone.LengthMs, 50)
+        << c.WrittenAs << " as " << c.NamedAs;
+  }
+}
 
 }  // namespace

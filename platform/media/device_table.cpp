@@ -1,6 +1,7 @@
 #include "platform/media/device_table.h"
 
-#include "platform/media/device_errors.h"
+#include <array>
+
 #include "platform/media/media_audio_source.h"
 #include "platform/media/media_file.h"
 #include "platform/media/module_source.h"
@@ -10,108 +11,96 @@
 
 namespace {
 
-struct TDeviceType {
-  const char* extension;
-  TMediaDevice device;
-  const char* kind;
-};
-
-constexpr TDeviceType kDeviceTable[] = {
-    {"wav", TMediaDevice::WaveAudio, "wave audio"},
-    {"aif", TMediaDevice::WaveAudio, "AIFF"},
-    {"aiff", TMediaDevice::WaveAudio, "AIFF"},
-    {"au", TMediaDevice::WaveAudio, "AU"},
-    {"snd", TMediaDevice::WaveAudio, "AU"},
-    {"flac", TMediaDevice::WaveAudio, "FLAC"},
-    {"ogg", TMediaDevice::WaveAudio, "Ogg"},
-    {"oga", TMediaDevice::WaveAudio, "Ogg"},
-    {"opus", TMediaDevice::WaveAudio, "Opus"},
-    {"mp3", TMediaDevice::WaveAudio, "MP3"},
-    {"mid", TMediaDevice::Sequencer, "MIDI"},
-    {"midi", TMediaDevice::Sequencer, "MIDI"},
-    {"rmi", TMediaDevice::Sequencer, "MIDI"},
-    {"kar", TMediaDevice::Sequencer, "MIDI"},
-    {"m4a", TMediaDevice::Media, "MPEG-4 audio"},
-    {"m4b", TMediaDevice::Media, "MPEG-4 audio"},
-    {"mp4", TMediaDevice::Media, "MPEG-4"},
-    {"aac", TMediaDevice::Media, "AAC"},
-    {"wma", TMediaDevice::Media, "Windows Media Audio"},
-    {"asf", TMediaDevice::Media, "ASF"},
-    {"ape", TMediaDevice::Media, "Monkey's Audio"},
-    {"wv", TMediaDevice::Media, "WavPack"},
-    {"tta", TMediaDevice::Media, "True Audio"},
-    {"mpc", TMediaDevice::Media, "Musepack"},
-    {"mka", TMediaDevice::Media, "Matroska audio"},
-    {"webm", TMediaDevice::Media, "WebM"},
-    {"ac3", TMediaDevice::Media, "AC-3"},
-    {"eac3", TMediaDevice::Media, "E-AC-3"},
-    {"dts", TMediaDevice::Media, "DTS"},
-    {"caf", TMediaDevice::Media, "Core Audio"},
-    {"mp2", TMediaDevice::Media, "MPEG audio"},
-    {"amr", TMediaDevice::Media, "AMR"},
-    {"spx", TMediaDevice::Media, "Speex"},
-    {"tak", TMediaDevice::Media, "TAK"},
-    {"ra", TMediaDevice::Media, "RealAudio"},
-    {"mod", TMediaDevice::Module, "MOD"},
-    {"s3m", TMediaDevice::Module, "S3M"},
-    {"xm", TMediaDevice::Module, "XM"},
-    {"it", TMediaDevice::Module, "IT"},
-    {"mptm", TMediaDevice::Module, "MPTM"},
+// libsndfile finds no frames in an MP3 without a length header: libmpg123 decodes MP3.
+constexpr std::array<TMediaType, 85> kMediaTypes{{
+    {"wav", "wave audio", OpenWaveAudio},
+    {"aif", "AIFF", OpenWaveAudio},
+    {"aiff", "AIFF", OpenWaveAudio},
+    {"au", "AU", OpenWaveAudio},
+    {"snd", "AU", OpenWaveAudio},
+    {"flac", "FLAC", OpenWaveAudio},
+    {"ogg", "Ogg", OpenWaveAudio},
+    {"oga", "Ogg", OpenWaveAudio},
+    {"opus", "Opus", OpenWaveAudio},
+    {"mp3", "MP3", OpenMpegAudio},
+    {"mid", "MIDI", OpenSequencer},
+    {"midi", "MIDI", OpenSequencer},
+    {"rmi", "MIDI", OpenSequencer},
+    {"kar", "MIDI", OpenSequencer},
+    {"m4a", "MPEG-4 audio", OpenMediaAudio},
+    {"m4b", "MPEG-4 audio", OpenMediaAudio},
+    {"mp4", "MPEG-4", OpenMediaAudio},
+    {"aac", "AAC", OpenMediaAudio},
+    {"wma", "Windows Media Audio", OpenMediaAudio},
+    {"asf", "ASF", OpenMediaAudio},
+    {"ape", "Monkey's Audio", OpenMediaAudio},
+    {"wv", "WavPack", OpenMediaAudio},
+    {"tta", "True Audio", OpenMediaAudio},
+    {"mpc", "Musepack", OpenMediaAudio},
+    {"mka", "Matroska audio", OpenMediaAudio},
+    {"webm", "WebM", OpenMediaAudio},
+    {"ac3", "AC-3", OpenMediaAudio},
+    {"eac3", "E-AC-3", OpenMediaAudio},
+    {"dts", "DTS", OpenMediaAudio},
+    {"caf", "Core Audio", OpenMediaAudio},
+    {"mp2", "MPEG audio", OpenMediaAudio},
+    {"amr", "AMR", OpenMediaAudio},
+    {"spx", "Speex", OpenMediaAudio},
+    {"tak", "TAK", OpenMediaAudio},
+    {"ra", "RealAudio", OpenMediaAudio},
+    {"mod", "MOD", OpenModule},
+    {"s3m", "S3M", OpenModule},
+    {"xm", "XM", OpenModule},
+    {"it", "IT", OpenModule},
+    {"mptm", "MPTM", OpenModule},
     // The other module types libopenmpt reads.
-    {"669", TMediaDevice::Module, "tracker module"},
-    {"amf", TMediaDevice::Module, "tracker module"},
-    {"ams", TMediaDevice::Module, "tracker module"},
-    {"c67", TMediaDevice::Module, "tracker module"},
-    {"dbm", TMediaDevice::Module, "tracker module"},
-    {"digi", TMediaDevice::Module, "tracker module"},
-    {"dmf", TMediaDevice::Module, "tracker module"},
-    {"dsm", TMediaDevice::Module, "tracker module"},
-    {"dsym", TMediaDevice::Module, "tracker module"},
-    {"dtm", TMediaDevice::Module, "tracker module"},
-    {"far", TMediaDevice::Module, "tracker module"},
-    {"fmt", TMediaDevice::Module, "tracker module"},
-    {"imf", TMediaDevice::Module, "tracker module"},
-    {"ice", TMediaDevice::Module, "tracker module"},
-    {"j2b", TMediaDevice::Module, "tracker module"},
-    {"m15", TMediaDevice::Module, "tracker module"},
-    {"mdl", TMediaDevice::Module, "tracker module"},
-    {"med", TMediaDevice::Module, "tracker module"},
-    {"mms", TMediaDevice::Module, "tracker module"},
-    {"mo3", TMediaDevice::Module, "tracker module"},
-    {"mt2", TMediaDevice::Module, "tracker module"},
-    {"mtm", TMediaDevice::Module, "tracker module"},
-    {"mus", TMediaDevice::Module, "tracker module"},
-    {"nst", TMediaDevice::Module, "tracker module"},
-    {"okt", TMediaDevice::Module, "tracker module"},
-    {"oxm", TMediaDevice::Module, "tracker module"},
-    {"plm", TMediaDevice::Module, "tracker module"},
-    {"psm", TMediaDevice::Module, "tracker module"},
-    {"pt36", TMediaDevice::Module, "tracker module"},
-    {"ptm", TMediaDevice::Module, "tracker module"},
-    {"sfx", TMediaDevice::Module, "tracker module"},
-    {"sfx2", TMediaDevice::Module, "tracker module"},
-    {"st26", TMediaDevice::Module, "tracker module"},
-    {"stk", TMediaDevice::Module, "tracker module"},
-    {"stm", TMediaDevice::Module, "tracker module"},
-    {"stp", TMediaDevice::Module, "tracker module"},
-    {"stx", TMediaDevice::Module, "tracker module"},
-    {"symmod", TMediaDevice::Module, "tracker module"},
-    {"ult", TMediaDevice::Module, "tracker module"},
-    {"umx", TMediaDevice::Module, "tracker module"},
-    {"wow", TMediaDevice::Module, "tracker module"},
-    {"gdm", TMediaDevice::Module, "tracker module"},
+    {"669", "tracker module", OpenModule},
+    {"amf", "tracker module", OpenModule},
+    {"ams", "tracker module", OpenModule},
+    {"c67", "tracker module", OpenModule},
+    {"dbm", "tracker module", OpenModule},
+    {"digi", "tracker module", OpenModule},
+    {"dmf", "tracker module", OpenModule},
+    {"dsm", "tracker module", OpenModule},
+    {"dsym", "tracker module", OpenModule},
+    {"dtm", "tracker module", OpenModule},
+    {"far", "tracker module", OpenModule},
+    {"fmt", "tracker module", OpenModule},
+    {"imf", "tracker module", OpenModule},
+    {"ice", "tracker module", OpenModule},
+    {"j2b", "tracker module", OpenModule},
+    {"m15", "tracker module", OpenModule},
+    {"mdl", "tracker module", OpenModule},
+    {"med", "tracker module", OpenModule},
+    {"mms", "tracker module", OpenModule},
+    {"mo3", "tracker module", OpenModule},
+    {"mt2", "tracker module", OpenModule},
+    {"mtm", "tracker module", OpenModule},
+    {"mus", "tracker module", OpenModule},
+    {"nst", "tracker module", OpenModule},
+    {"okt", "tracker module", OpenModule},
+    {"oxm", "tracker module", OpenModule},
+    {"plm", "tracker module", OpenModule},
+    {"psm", "tracker module", OpenModule},
+    {"pt36", "tracker module", OpenModule},
+    {"ptm", "tracker module", OpenModule},
+    {"sfx", "tracker module", OpenModule},
+    {"sfx2", "tracker module", OpenModule},
+    {"st26", "tracker module", OpenModule},
+    {"stk", "tracker module", OpenModule},
+    {"stm", "tracker module", OpenModule},
+    {"stp", "tracker module", OpenModule},
+    {"stx", "tracker module", OpenModule},
+    {"symmod", "tracker module", OpenModule},
+    {"ult", "tracker module", OpenModule},
+    {"umx", "tracker module", OpenModule},
+    {"wow", "tracker module", OpenModule},
+    {"gdm", "tracker module", OpenModule},
     // Modules packed in the compressed containers libopenmpt unpacks.
-    {"xpk", TMediaDevice::Module, "tracker module"},
-    {"ppm", TMediaDevice::Module, "tracker module"},
-    {"mmcmp", TMediaDevice::Module, "tracker module"},
-};
-
-const TDeviceType* TypeOf(const QString& extension) {
-  for (const TDeviceType& type : kDeviceTable) {
-    if (extension.compare(QLatin1String(type.extension), Qt::CaseInsensitive) == 0) return &type;
-  }
-  return nullptr;
-}
+    {"xpk", "tracker module", OpenModule},
+    {"ppm", "tracker module", OpenModule},
+    {"mmcmp", "tracker module", OpenModule},
+}};
 
 }  // namespace
 
@@ -121,28 +110,14 @@ QString FileExtension(const QString& path) {
   return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-std::optional<TMediaDevice> DeviceForExtension(const QString& extension) {
-  const TDeviceType* type = TypeOf(extension);
-  if (type == nullptr) return std::nullopt;
-  return type->device;
+const TMediaType* MediaTypeFor(const QString& extension) {
+  for (const TMediaType& type : kMediaTypes) {
+    if (extension.compare(QLatin1String(type.Extension), Qt::CaseInsensitive) == 0) return &type;
+  }
+  return nullptr;
 }
 
 QString FileKind(const QString& extension) {
-  const TDeviceType* type = TypeOf(extension);
-  return type == nullptr ? QString() : QLatin1String(type->kind);
-}
-
-std::unique_ptr<TMediaSource> OpenMediaSource(const QString& path) {
-  PrepareModules();
-  const QString extension = FileExtension(path);
-  const auto device = DeviceForExtension(extension);
-  if (!device) throw NoDeviceForType(extension);
-  if (*device == TMediaDevice::Sequencer) return OpenSequencer(path);
-  if (*device == TMediaDevice::Media) return OpenMediaAudio(path);
-  if (*device == TMediaDevice::Module) return OpenModule(path);
-  // libsndfile finds no frames in an MP3 without a length header: libmpg123 decodes MP3.
-  if (extension.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0) {
-    return OpenMpegAudio(path);
-  }
-  return OpenWaveAudio(path);
+  const TMediaType* type = MediaTypeFor(extension);
+  return type == nullptr ? QString() : QLatin1String(type->Kind);
 }

@@ -47,6 +47,6 @@ void TMediaAudioSource::Rewind() {
   }
 }
 
-std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path) {
+std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path, const TMediaDevices&) {
   return std::make_unique<TMediaAudioSource>(OpenRegularFile(path), path);
 }

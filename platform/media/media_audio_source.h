@@ -36,4 +36,7 @@ class TMediaAudioSource : public TMediaSource {
   std::size_t taken_ = 0;     // samples of it read out
 };
 
-std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path);
+class TMediaDevices;
+
+// The device's opener in the device table (it needs nothing the devices share).
+std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path, const TMediaDevices&);

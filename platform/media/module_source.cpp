@@ -39,7 +39,7 @@ void TModuleSource::Rewind() {
   openmpt_module_set_position_seconds(module_, 0.0);
 }
 
-std::unique_ptr<TMediaSource> OpenModule(const QString& path) {
+std::unique_ptr<TMediaSource> OpenModule(const QString& path, const TMediaDevices&) {
   const TFileHandle file = OpenRegularFile(path);
   const QByteArray bytes = ReadAtMost(file, kMaxModuleFileBytes, path);
   if (bytes.size() > kMaxModuleFileBytes) throw NotValidFile(path);

@@ -29,7 +29,10 @@ class TModuleSource : public TMediaSource {
   std::int64_t lengthMs_ = 0;
 };
 
-std::unique_ptr<TMediaSource> OpenModule(const QString& path);
+class TMediaDevices;
+
+// The device's opener in the device table (it needs nothing the devices share).
+std::unique_ptr<TMediaSource> OpenModule(const QString& path, const TMediaDevices&);
 
 // libopenmpt builds its resampling tables when it first looks at a file, about 20 ms: the
 // first call does that on a thread of its own, so a module's open does not lengthen the gap

@@ -1,56 +1,37 @@
-// The table from a file's extension to the device that plays it.
+// The table from a file's extension to the device that opens it.
 #include <gtest/gtest.h>
 
 #include "platform/media/device_table.h"
+#include "platform/media/media_audio_source.h"
+#include "platform/media/module_source.h"
+#include "platform/media/mpeg_audio_source.h"
+#include "platform/media/sequencer_source.h"
+#include "platform/media/wave_audio_source.h"
 
 namespace {
 
-TEST(DeviceTable, ChoosesTheDeviceByExtensionIgnoringCase) {
+TEST(DeviceTable, ChoosesTheOpenerByExtensionIgnoringCase) {
   const struct {
     const char* Extension;
-    std::optional<TMediaDevice> Device;
+    TDeviceOpener Open;  // nullptr: no device plays it
   } cases[] = {
-      {"wav", TMediaDevice::WaveAudio},
-      {"WAV", TMediaDevice::WaveAudio},
-      {"aif", TMediaDevice::WaveAudio},
-      {"AIFF", TMediaDevice::WaveAudio},
-      {"au", TMediaDevice::WaveAudio},
-      {"snd", TMediaDevice::WaveAudio},
-      {"flac", TMediaDevice::WaveAudio},
-      {"Ogg", TMediaDevice::WaveAudio},
-      {"oga", TMediaDevice::WaveAudio},
-      {"opus", TMediaDevice::WaveAudio},
-      {"mp3", TMediaDevice::WaveAudio},
-      {"mid", TMediaDevice::Sequencer},
-      {"MIDI", TMediaDevice::Sequencer},
-      {"rmi", TMediaDevice::Sequencer},
-      {"kar", TMediaDevice::Sequencer},
-      {"m4a", TMediaDevice::Media},
-      {"M4A", TMediaDevice::Media},
-      {"mp4", TMediaDevice::Media},
-      {"aac", TMediaDevice::Media},
-      {"wma", TMediaDevice::Media},
-      {"ape", TMediaDevice::Media},
-      {"wv", TMediaDevice::Media},
-      {"mka", TMediaDevice::Media},
-      {"webm", TMediaDevice::Media},
-      {"dts", TMediaDevice::Media},
-      {"caf", TMediaDevice::Media},
-      {"mod", TMediaDevice::Module},
-      {"S3M", TMediaDevice::Module},
-      {"xm", TMediaDevice::Module},
-      {"it", TMediaDevice::Module},
-      {"mptm", TMediaDevice::Module},
-      {"669", TMediaDevice::Module},
-      {"mkv", std::nullopt},
-      {"m4", std::nullopt},
-      {"jpg", std::nullopt},
-      {"wave", std::nullopt},
-      {"mi", std::nullopt},
-      {"", std::nullopt},
+      {"wav", OpenWaveAudio},   {"WAV", OpenWaveAudio},  {"aif", OpenWaveAudio},
+      {"AIFF", OpenWaveAudio},  {"au", OpenWaveAudio},   {"snd", OpenWaveAudio},
+      {"flac", OpenWaveAudio},  {"Ogg", OpenWaveAudio},  {"oga", OpenWaveAudio},
+      {"opus", OpenWaveAudio},  {"mp3", OpenMpegAudio},  {"MP3", OpenMpegAudio},
+      {"mid", OpenSequencer},   {"MIDI", OpenSequencer}, {"rmi", OpenSequencer},
+      {"kar", OpenSequencer},   {"m4a", OpenMediaAudio}, {"M4A", OpenMediaAudio},
+      {"mp4", OpenMediaAudio},  {"aac", OpenMediaAudio}, {"wma", OpenMediaAudio},
+      {"ape", OpenMediaAudio},  {"wv", OpenMediaAudio},  {"mka", OpenMediaAudio},
+      {"webm", OpenMediaAudio}, {"dts", OpenMediaAudio}, {"caf", OpenMediaAudio},
+      {"mod", OpenModule},      {"S3M", OpenModule},     {"xm", OpenModule},
+      {"it", OpenModule},       {"mptm", OpenModule},    {"669", OpenModule},
+      {"mkv", nullptr},         {"m4", nullptr},         {"jpg", nullptr},
+      {"wave", nullptr},        {"mi", nullptr},         {"", nullptr},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DeviceForExtension(QLatin1String(c.Extension)), c.Device) << c.Extension;
+    const TMediaType* type = MediaTypeFor(QLatin1String(c.Extension));
+    EXPECT_EQ(type ? type->Open : nullptr, c.Open) << c.Extension;
   }
 }
 

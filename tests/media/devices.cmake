@@ -1,11 +1,14 @@
 # Reading a source through to its end, for the decoder suites.
 add_library(test_read_to_end STATIC read_to_end.cpp read_to_end.h)
+target_include_directories(test_read_to_end PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_read_to_end PUBLIC platform_media_devices GTest::gtest)
 # Checks of a decoded tone.
 add_library(test_tone_checks STATIC tone_checks.cpp tone_checks.h)
+target_include_directories(test_tone_checks PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_tone_checks PUBLIC test_read_to_end test_fixtures)
 # The common types of the media device as the ffmpeg encoders write them.
 add_library(test_encoded_cases STATIC encoded_cases.cpp encoded_cases.h)
+target_include_directories(test_encoded_cases PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_encoded_cases PUBLIC test_fixtures)
 
 velmora_add_test(media_devices_tests

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 #include "tests/media/encoded_cases.h"
 #include "tests/media/read_to_end.h"
 #include "tests/media/tone_checks.h"
@@ -29,7 +29,7 @@ class MediaFormatTest : public testing::TestWithParam<TEncodedCase> {
 };
 
 TEST_P(MediaFormatTest, DecodesWholeWithItsFormatAndLength) {
-  const auto source = OpenMediaSource(path_);
+  const auto source = TMediaDevices().Open(path_);
   EXPECT_EQ(source->Format().SampleRate, tone_.SampleRate);
   EXPECT_EQ(source->Format().Channels, tone_.Channels);
   const std::vector<float> samples = ReadToEnd(*source);
@@ -45,7 +45,7 @@ TEST_P(MediaFormatTest, DecodesWholeWithItsFormatAndLength) {
 }
 
 TEST_P(MediaFormatTest, RewindStartsAgainFromTheFirstFrame) {
-  const auto source = OpenMediaSource(path_);
+  const auto source = TMediaDevices().Open(path_);
   ExpectRewindsToTheFirstFrame(*source, ReadToEnd(*source));
 }
 
@@ -70,7 +70,7 @@ TEST(MediaFormat, AFileNamedForAnotherTypePlaysByItsContents) {
                                          {QStringLiteral("-f"), QLatin1String(c.Format)});
     const QString named = dir.filePath(QLatin1String(c.NamedAs));
     ASSERT_TRUE(QFile::rename(written, named));
-    const auto source = OpenMediaSource(named);
+    const auto source = TMediaDevices().Open(named);
     const auto frames = static_cast<std::int64_t>(ReadToEnd(*source).size()) / tone.Channels;
     // Raw AAC states neither the encoder's delay nor its padding: two frames more.
     EXPECT_NEAR(frames * 1000.0 / tone.SampleRate, tone.LengthMs, 50)

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
 #include "tests/media/tone_checks.h"
 #include "tests/support/midi_writer.h"
@@ -15,7 +15,8 @@ namespace {
 
 std::unique_ptr<TMediaSource> OpenModuleTone(const QTemporaryDir& dir, const TModuleTone& tone,
                                              const char* name = "tone.mod") {
-  return OpenMediaSource(WriteFixtureFile(dir.filePath(QLatin1String(name)), ModuleFile(tone)));
+  return TMediaDevices().Open(
+      WriteFixtureFile(dir.filePath(QLatin1String(name)), ModuleFile(tone)));
 }
 
 float Loudest(const std::vector<float>& samples, int channel) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/media/media_player.h"
+#include "platform/media/system_media.h"
 #include "tests/media/encoded_cases.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/module_writer.h"
@@ -65,7 +66,9 @@ class PulseFormatTest : public testing::TestWithParam<TPlayedCase> {
 
   TPulseDaemon daemon;
   QTemporaryDir dir;
-  TMediaPlayer player;
+  // The product's backend: the real device table on the real sound server.
+  TMediaPlayer player{SystemMediaBackend(
+      {QStringLiteral("Format Test"), QStringLiteral("format-test"), QStringLiteral("music")})};
   TNotices notices;
 };
 

@@ -1,9 +1,12 @@
 // CPU time of the player while it plays, with its window shown on an X display and the banner
-// animating, measured side by side with paplay playing the same file to the same server.
+// animating, measured side by side with other players playing to the same server: paplay on
+// the same sound as a WAV and, for an AAC file, mpv on the same file.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
@@ -11,24 +14,21 @@
 #include "bench/process_stats.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/x_display.h"
+#include "tests/support/encoded_writer.h"
 #include "tests/support/tone_writer.h"
 
 namespace {
 
 constexpr double kGoalPercentOfCore = 0.5;
-// Start-up is left out: the stretch begins once both have played this long.
+// An AAC file may cost the player at most this times what paplay takes for its WAV.
+constexpr double kGoalTimesPaplay = 1.5;
+// Start-up is left out: the stretch begins once all have played this long.
 constexpr int kSettleMs = 3000;
 
-void PrintCpu(const QString& who, double cpuSeconds, int seconds, bool withGoal) {
+double PrintCpu(const QString& who, double cpuSeconds, int seconds) {
   const double perMinute = cpuSeconds * 60 / seconds;
-  const double percent = cpuSeconds / seconds * 100;
   PrintFigure(who + QStringLiteral(" CPU per minute of playback"), perMinute, QStringLiteral("s"));
-  if (withGoal) {
-    PrintFigure(who + QStringLiteral(" share of one core"), percent, QStringLiteral("%"),
-                QStringLiteral("<= %1 %").arg(kGoalPercentOfCore), percent <= kGoalPercentOfCore);
-  } else {
-    PrintFigure(who + QStringLiteral(" share of one core"), percent, QStringLiteral("%"));
-  }
+  return cpuSeconds / seconds * 100;
 }
 
 // Which of the player's threads the time went to.
@@ -43,52 +43,121 @@ void PrintThreads(const std::map<qint64, TThreadCpu>& before,
   }
 }
 
+// Another player started on a file with the server's address; what it used is printed beside.
+struct TReference {
+  QString Name;
+  QString Program;
+  QStringList Arguments;
+};
+
+std::unique_ptr<QProcess> StartReference(const TReference& reference, const QString& server) {
+  auto process = std::make_unique<QProcess>();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), server);
+  process->setProcessEnvironment(environment);
+  process->start(reference.Program, reference.Arguments);
+  Require(process->waitForStarted(), reference.Name + QStringLiteral(" did not start"));
+  return process;
+}
+
+// Plays the folder with the player (its file mask `ext`) beside the references, and returns
+// the player's share of a core and each reference's, in order.
+std::vector<double> MeasureBeside(const QString& folder, const QString& ext,
+                                  const std::vector<TReference>& references, int seconds) {
+  TPulseDaemon daemon;
+  Require(daemon.Ok(), daemon.Error());
+  TXDisplay display;
+  Require(display.Ok(), display.Error());
+  TPlayerProcess player(daemon.Server());
+  const std::int64_t start = daemon.RecordedFrames();
+  Require(player.Start(PlayFolderOnce(folder) << QStringLiteral("Ext=") + ext, display.Name()),
+          player.Error());
+  Require(!display.WaitForWindow(QStringLiteral("Velmora"), 15000).isEmpty(), "no window");
+  Require(WaitForSoundFrom(daemon, start, 15000).has_value(), "the player is not heard");
+  std::vector<std::unique_ptr<QProcess>> others;
+  for (const TReference& reference : references) {
+    others.push_back(StartReference(reference, daemon.Server()));
+  }
+
+  QTest::qWait(kSettleMs);
+  const TProcessStats playerBefore = ReadProcessStats(player.Pid());
+  const auto threadsBefore = ReadThreadCpu(player.Pid());
+  std::vector<TProcessStats> othersBefore;
+  for (const auto& other : others) othersBefore.push_back(ReadProcessStats(other->processId()));
+  QTest::qWait(seconds * 1000);
+  const TProcessStats playerAfter = ReadProcessStats(player.Pid());
+  const auto threadsAfter = ReadThreadCpu(player.Pid());
+  std::vector<TProcessStats> othersAfter;
+  for (const auto& other : others) othersAfter.push_back(ReadProcessStats(other->processId()));
+  Require(player.Running(), "the player ended during the measurement");
+  for (const auto& other : others) {
+    Require(other->state() == QProcess::Running, "a player ended during the measurement");
+  }
+
+  std::vector<double> shares{PrintCpu(QStringLiteral("velmora"),
+                                      playerAfter.CpuSeconds - playerBefore.CpuSeconds, seconds)};
+  PrintThreads(threadsBefore, threadsAfter, seconds);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    shares.push_back(PrintCpu(references[i].Name,
+                              othersAfter[i].CpuSeconds - othersBefore[i].CpuSeconds, seconds));
+    EndChildProcess(*others[i]);
+  }
+  return shares;
+}
+
+void PrintShare(const QString& who, double percent) {
+  PrintFigure(who + QStringLiteral(" share of one core"), percent, QStringLiteral("%"));
+}
+
+void PrintNoteOfStretch(int seconds, const QString& file) {
+  PrintNote(QStringLiteral("measured over %1 s of wall clock after %2 s of playback, scaled to a "
+                           "minute; /proc/<pid>/stat utime+stime, %3")
+                .arg(seconds)
+                .arg(kSettleMs / 1000)
+                .arg(file));
+}
+
 }  // namespace
 
 void RunCpuBench(int seconds) {
   PrintHeading(
       QStringLiteral("CPU while playing (window on Xvfb, banner animating) beside paplay"));
-  TPulseDaemon daemon;
-  Require(daemon.Ok(), daemon.Error());
-  TXDisplay display;
-  Require(display.Ok(), display.Error());
   QTemporaryDir media;
   const QString file =
       WriteTone(media.filePath(QStringLiteral("long.wav")),
                 {440, (seconds + 30) * 1000LL, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
+  const auto shares =
+      MeasureBeside(media.path(), QStringLiteral("*.wav"),
+                    {{QStringLiteral("paplay"), QStringLiteral("paplay"), {file}}}, seconds);
+  PrintNoteOfStretch(seconds, QStringLiteral("16-bit stereo 44.1 kHz WAV"));
+  PrintFigure(QStringLiteral("velmora share of one core"), shares[0], QStringLiteral("%"),
+              QStringLiteral("<= %1 %").arg(kGoalPercentOfCore), shares[0] <= kGoalPercentOfCore);
+  PrintShare(QStringLiteral("paplay"), shares[1]);
+}
 
-  TPlayerProcess player(daemon.Server());
-  const std::int64_t start = daemon.RecordedFrames();
-  Require(player.Start(PlayFolderOnce(media.path()), display.Name()), player.Error());
-  Require(!display.WaitForWindow(QStringLiteral("Velmora"), 15000).isEmpty(), "no window");
-  Require(WaitForSoundFrom(daemon, start, 15000).has_value(), "the player is not heard");
-
-  QProcess paplay;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("PULSE_SERVER"), daemon.Server());
-  paplay.setProcessEnvironment(environment);
-  paplay.start(QStringLiteral("paplay"), {file});
-  Require(paplay.waitForStarted(), "paplay did not start");
-
-  QTest::qWait(kSettleMs);
-  const TProcessStats playerBefore = ReadProcessStats(player.Pid());
-  const auto threadsBefore = ReadThreadCpu(player.Pid());
-  const TProcessStats paplayBefore = ReadProcessStats(paplay.processId());
-  QTest::qWait(seconds * 1000);
-  const TProcessStats playerAfter = ReadProcessStats(player.Pid());
-  const auto threadsAfter = ReadThreadCpu(player.Pid());
-  const TProcessStats paplayAfter = ReadProcessStats(paplay.processId());
-  Require(player.Running() && paplay.state() == QProcess::Running,
-          "a player ended during the measurement");
-
-  PrintNote(QStringLiteral("measured over %1 s of wall clock after %2 s of playback, scaled to a "
-                           "minute; /proc/<pid>/stat utime+stime, 16-bit stereo 44.1 kHz WAV")
-                .arg(seconds)
-                .arg(kSettleMs / 1000));
-  PrintCpu(QStringLiteral("velmora"), playerAfter.CpuSeconds - playerBefore.CpuSeconds, seconds,
-           true);
-  PrintThreads(threadsBefore, threadsAfter, seconds);
-  PrintCpu(QStringLiteral("paplay"), paplayAfter.CpuSeconds - paplayBefore.CpuSeconds, seconds,
-           false);
-  EndChildProcess(paplay);
+void RunAacCpuBench(int seconds) {
+  PrintHeading(QStringLiteral(
+      "CPU while playing an AAC file (window on Xvfb) beside mpv on it and paplay on its WAV"));
+  QTemporaryDir media;
+  QTemporaryDir decoded;
+  TTone tone{440, (seconds + 30) * 1000LL, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16};
+  const QString aac = WriteEncoded(media.filePath(QStringLiteral("long.m4a")), tone,
+                                   {QStringLiteral("-c:a"), QStringLiteral("aac")});
+  const QString wave = WriteTone(decoded.filePath(QStringLiteral("long.wav")), tone);
+  const auto shares =
+      MeasureBeside(media.path(), QStringLiteral("*.m4a"),
+                    {{QStringLiteral("paplay"), QStringLiteral("paplay"), {wave}},
+                     {QStringLiteral("mpv"),
+                      QStringLiteral("mpv"),
+                      {QStringLiteral("--no-config"), QStringLiteral("--no-video"),
+                       QStringLiteral("--ao=pulse"), QStringLiteral("--really-quiet"), aac}}},
+                    seconds);
+  PrintNoteOfStretch(seconds, QStringLiteral("AAC (FFmpeg's encoder, 128 kb/s) stereo 44.1 kHz "
+                                             "in MPEG-4; paplay plays the same tone as a WAV"));
+  const double goal = shares[1] * kGoalTimesPaplay;
+  PrintFigure(QStringLiteral("velmora share of one core"), shares[0], QStringLiteral("%"),
+              QStringLiteral("<= paplay x %1 = %2 %").arg(kGoalTimesPaplay).arg(goal, 0, 'f', 2),
+              shares[0] <= goal);
+  PrintShare(QStringLiteral("paplay"), shares[1]);
+  PrintShare(QStringLiteral("mpv"), shares[2]);
 }

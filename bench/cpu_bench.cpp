@@ -1,9 +1,18 @@
 // CPU time of the player while it plays, with its window shown on an X display and the banner
-// animating, measured side by side with paplay playing the same file to the same server.
+// animating, measured side by side with paplay playing the same file to the same server; and
+// what one banner frame costs the player's window thread and the X server.
+#include <time.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <memory>
 
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
@@ -16,6 +25,10 @@
 namespace {
 
 constexpr double kGoalPercentOfCore = 0.5;
+constexpr double kGoalAgainstPaplay = 1.1;
+constexpr double kGoalFrameUs = 60;
+// The banner shows a new frame this often while it animates.
+constexpr int kBannerFrameMs = 60;
 // Start-up is left out: the stretch begins once both have played this long.
 constexpr int kSettleMs = 3000;
 
@@ -41,6 +54,48 @@ void PrintThreads(const std::map<qint64, TThreadCpu>& before,
     PrintFigure(QStringLiteral("  velmora thread %1 (%2) per minute").arg(tid).arg(thread.Name),
                 used * 60 / seconds, QStringLiteral("s"));
   }
+}
+
+double ThreadCpuSecondsNow() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A thread of this process whose Qt event loop runs a timer at the banner's pace that does
+// nothing: what waking up for a frame costs here before anything is drawn.
+class TIdleTimer {
+ public:
+  explicit TIdleTimer(int ms) {
+    thread_.reset(QThread::create([this, ms] {
+      QEventLoop loop;
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, [this] { ++ticks_; });
+      QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+      const double before = ThreadCpuSecondsNow();
+      tick.start(kBannerFrameMs);
+      loop.exec();
+      cpuSeconds_ = ThreadCpuSecondsNow() - before;
+    }));
+    thread_->start();
+  }
+
+  // Waits for the end of the run.
+  double MicrosecondsPerTick() {
+    thread_->wait();
+    return ticks_ > 0 ? cpuSeconds_ * 1e6 / ticks_ : 0;
+  }
+
+ private:
+  std::unique_ptr<QThread> thread_;
+  int ticks_ = 0;
+  double cpuSeconds_ = 0;
+};
+
+// Xvfb writes its process id into the display's lock file.
+qint64 XServerPid(const QString& display) {
+  QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display.mid(1)));
+  return lock.open(QIODevice::ReadOnly) ? lock.readAll().trimmed().toLongLong() : 0;
 }
 
 }  // namespace
@@ -70,14 +125,23 @@ void RunCpuBench(int seconds) {
   paplay.start(QStringLiteral("paplay"), {file});
   Require(paplay.waitForStarted(), "paplay did not start");
 
+  const qint64 xServer = XServerPid(display.Name());
+  Require(xServer > 0, "no process id in the X display's lock file");
+
   QTest::qWait(kSettleMs);
+  QElapsedTimer stretch;
+  stretch.start();
   const TProcessStats playerBefore = ReadProcessStats(player.Pid());
   const auto threadsBefore = ReadThreadCpu(player.Pid());
+  const double xServerBefore = SumOfThreads(ReadThreadCpu(xServer));
   const TProcessStats paplayBefore = ReadProcessStats(paplay.processId());
+  TIdleTimer idle(seconds * 1000);
   QTest::qWait(seconds * 1000);
   const TProcessStats playerAfter = ReadProcessStats(player.Pid());
   const auto threadsAfter = ReadThreadCpu(player.Pid());
+  const double xServerAfter = SumOfThreads(ReadThreadCpu(xServer));
   const TProcessStats paplayAfter = ReadProcessStats(paplay.processId());
+  const double frames = double(stretch.elapsed()) / kBannerFrameMs;
   Require(player.Running() && paplay.state() == QProcess::Running,
           "a player ended during the measurement");
 
@@ -85,10 +149,29 @@ void RunCpuBench(int seconds) {
                            "minute; /proc/<pid>/stat utime+stime, 16-bit stereo 44.1 kHz WAV")
                 .arg(seconds)
                 .arg(kSettleMs / 1000));
-  PrintCpu(QStringLiteral("velmora"), playerAfter.CpuSeconds - playerBefore.CpuSeconds, seconds,
-           true);
+  const double velmora = playerAfter.CpuSeconds - playerBefore.CpuSeconds;
+  const double paplayCpu = paplayAfter.CpuSeconds - paplayBefore.CpuSeconds;
+  PrintCpu(QStringLiteral("velmora"), velmora, seconds, true);
   PrintThreads(threadsBefore, threadsAfter, seconds);
-  PrintCpu(QStringLiteral("paplay"), paplayAfter.CpuSeconds - paplayBefore.CpuSeconds, seconds,
-           false);
+  PrintCpu(QStringLiteral("paplay"), paplayCpu, seconds, false);
+  const double ratio = paplayCpu > 0 ? velmora / paplayCpu : 0;
+  PrintFigure(QStringLiteral("velmora against paplay"), ratio, QStringLiteral("x"),
+              QStringLiteral("<= %1 x").arg(kGoalAgainstPaplay),
+              paplayCpu > 0 && ratio <= kGoalAgainstPaplay);
+
+  PrintNote(QStringLiteral("per banner frame: the thread's scheduler time (schedstat) over the "
+                           "stretch, divided by its %1 frames of %2 ms")
+                .arg(qRound(frames))
+                .arg(kBannerFrameMs));
+  const qint64 window = player.Pid();
+  const double windowThread =
+      threadsAfter.at(window).CpuSeconds - threadsBefore.at(window).CpuSeconds;
+  const double frameUs = windowThread * 1e6 / frames;
+  PrintFigure(QStringLiteral("window thread per banner frame"), frameUs, QStringLiteral("us"),
+              QStringLiteral("<= %1 us").arg(kGoalFrameUs), frameUs <= kGoalFrameUs);
+  PrintFigure(QStringLiteral("X server per banner frame"),
+              (xServerAfter - xServerBefore) * 1e6 / frames, QStringLiteral("us"));
+  PrintFigure(QStringLiteral("a Qt timer that draws nothing, per tick (floor)"),
+              idle.MicrosecondsPerTick(), QStringLiteral("us"));
   EndChildProcess(paplay);
 }

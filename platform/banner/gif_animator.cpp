@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -18,10 +19,10 @@ int PlayedDelay(int delay) {
 
 }  // namespace
 
-TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : QWidget(parent) {
+TRxGIFAnimator::TRxGIFAnimator(QWidget* parent)
+    : QWidget(parent), screenFrames_(*this, [this] { return frameIndex_; }) {
   setMouseTracking(true);
   clock_.setParent(this);
-  clock_.setSingleShot(true);
   connect(&clock_, &QTimer::timeout, this, &TRxGIFAnimator::NextFrame);
 }
 
@@ -34,6 +35,7 @@ void TRxGIFAnimator::SetImage(const QString& fileName) {
   while (reader.read(&image)) {
     frames_.push_back({image, PlayedDelay(reader.nextImageDelay()), QPixmap()});
   }
+  UpdateCover();
   UpdateClock();
   update();
 }
@@ -47,6 +49,7 @@ void TRxGIFAnimator::SetStretch(bool stretch) {
   if (stretch == stretch_) return;
   stretch_ = stretch;
   ForgetDrawn();
+  UpdateCover();
   update();
 }
 
@@ -58,10 +61,12 @@ void TRxGIFAnimator::SetHint(const QString& hint) {
   }
 }
 
+// The clock repeats, so the steps keep their length whatever a frame takes to show; it is set
+// anew only for a frame of another delay.
 void TRxGIFAnimator::NextFrame() {
   frameIndex_ = (frameIndex_ + 1) % FrameCount();
-  clock_.start(FrameDelay(frameIndex_));
-  update();
+  if (clock_.interval() != FrameDelay(frameIndex_)) clock_.start(FrameDelay(frameIndex_));
+  if (!screenFrames_.Show(frameIndex_)) update();
 }
 
 void TRxGIFAnimator::UpdateClock() {
@@ -83,6 +88,15 @@ const QPixmap& TRxGIFAnimator::Drawn(Frame& frame) {
                  : frame.image);
   }
   return frame.drawn;
+}
+
+// Stretched frames without transparent pixels cover the whole area: nothing beneath needs
+// painting first.
+void TRxGIFAnimator::UpdateCover() {
+  const bool opaque = std::none_of(frames_.begin(), frames_.end(), [](const Frame& frame) {
+    return frame.image.hasAlphaChannel();
+  });
+  setAttribute(Qt::WA_OpaquePaintEvent, stretch_ && !frames_.empty() && opaque);
 }
 
 void TRxGIFAnimator::ForgetDrawn() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/banner/screen_frames.h"
 #include "platform/forms/application.h"
 
 // Plays the frames of a GIF animation over its area, one frame per frame delay, and starts
@@ -63,6 +64,7 @@ class TRxGIFAnimator : public QWidget {
   bool Showing() const;
   const QPixmap& Drawn(Frame& frame);
   void ForgetDrawn();
+  void UpdateCover();
 
   std::vector<Frame> frames_;
   int frameIndex_ = 0;
@@ -70,4 +72,6 @@ class TRxGIFAnimator : public QWidget {
   bool stretch_ = true;
   QTimer clock_;
   QPointer<QWidget> watchedWindow_;
+  // New frames go to the screen from there where it can; otherwise they are repainted.
+  TScreenFrames screenFrames_;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "app/velmora.h"
@@ -44,10 +45,14 @@ void TVelmora::fPauseClick() {
 
 void TVelmora::GIF1MouseMove() {
   if (FileListBox1->FileName().isEmpty()) return;
+  GIF1->SetHint(LengthHint());
+}
+
+QString TVelmora::LengthHint() const {
   const std::int64_t minutes = MediaPlayer1->Length() / kMillisecondsPerMinute;
   const std::int64_t seconds =
       (MediaPlayer1->Length() - minutes * kMillisecondsPerMinute) / kMillisecondsPerSecond;
-  GIF1->SetHint(QStringLiteral("Time=%1m.%2s.").arg(minutes).arg(seconds));
+  return QStringLiteral("Time=%1m.%2s.").arg(minutes).arg(seconds);
 }
 
 // Collapsed, the window shows only its caption bar and the banner.
@@ -55,8 +60,10 @@ void TVelmora::fminClick() {
   SetClientHeight(GIF1->height());
 }
 
+// A start-up that failed before saving the height leaves none: the whole client area comes
+// back then. Never below the collapsed height, where the window would vanish.
 void TVelmora::fmaxClick() {
-  SetClientHeight(FullHeight);
+  SetClientHeight(FullHeight > 0 ? std::max(FullHeight, GIF1->height()) : kClientHeight);
 }
 
 void TVelmora::fonts1Click() {

@@ -1,13 +1,71 @@
 #include "app/velmora.h"
+#include "platform/errors.h"
+#include "platform/filectrl/file_list_box.h"
+#include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
+#include "platform/media/audio_output.h"
 #include "platform/media/media_player.h"
 
 void TVelmora::MediaPlayer1Notify() {
-  if (MediaPlayer1->NotifyValue() == nvSuccessful) Timer1->SetEnabled(true);
+  switch (MediaPlayer1->NotifyValue()) {
+    case nvSuccessful:
+      Timer1->SetEnabled(true);
+      break;
+    case nvFailure:
+      // The sound out went away mid-play; the file plays again once it is back.
+      if (!MediaPlayer1->OutputLost().isEmpty()) {
+        ReportOutputLost(NoSoundOutput(MediaPlayer1->OutputLost()));
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void TVelmora::Timer1Timer() {
   Timer1->SetEnabled(false);
   mytimer();
-  myplay();
+  PlayInSequence();
+}
+
+// The sound out is back: the file it cut short, or never let start, plays from its start.
+void TVelmora::MediaPlayer1OutputBack() {
+  const int index = FileListBox1->IndexOf(MediaPlayer1->FileName());
+  if (index < 0) return;
+  FileListBox1->SetItemIndex(index);
+  PlayInSequence();
+}
+
+// A file that will not open does not end continuous play: it is reported and the next file
+// follows after the gap, as if it had played. Play ends only once every file the mode can
+// choose has failed without one playing. A missing sound out is no fault of the file: it is
+// reported once, and the file plays when the sound out is back.
+void TVelmora::PlayInSequence() {
+  try {
+    myplay();
+  } catch (const ENoSoundOutput& error) {
+    ReportOutputLost(error);
+  } catch (const EMCIDeviceError& error) {
+    // The gap starts before the report: a box holds this handler until it is closed.
+    failedFiles_.insert(MediaPlayer1->FileName());
+    if (!RoundFailed()) Timer1->SetEnabled(true);
+    Application->ShowException(error);
+  }
+}
+
+bool TVelmora::RoundFailed() const {
+  const int mode = ModeNumber();
+  const bool choiceMoves = mode == 1 || mode == 2;  // Random and Next; the others keep the file
+  return !choiceMoves || failedFiles_.size() > LastIndex;
+}
+
+void TVelmora::ReportOutputLost(const Exception& error) {
+  if (outputLossReported_) return;
+  outputLossReported_ = true;
+  Application->ShowException(error);
+}
+
+void TVelmora::PlayStarted() {
+  failedFiles_.clear();
+  outputLossReported_ = false;
 }

@@ -44,8 +44,8 @@ TMediaKeys::TMediaKeys(TVelmora& form, const QDBusConnection& bus)
   WireCommands();
   // Every way the window starts, pauses, resumes or ends a play passes through these events.
   ShowAfter({&form_.FileListBox1->OnChange, &form_.DirectoryListBox1->OnChange,
-             &form_.Timer1->OnTimer, &form_.MediaPlayer1->OnNotify, &form_.Image1->OnClick,
-             &form_.fPause->OnClick});
+             &form_.Timer1->OnTimer, &form_.MediaPlayer1->OnNotify,
+             &form_.MediaPlayer1->OnOutputBack, &form_.Image1->OnClick, &form_.fPause->OnClick});
   ShowPlayer();
   service_.Start(bus);
 }

@@ -9,9 +9,8 @@
 namespace {
 
 // A draw from 0 to `last` that depends only on the time of day, to the hundredth of a second.
-int DrawByTimeOfDay(int last) {
+int DrawByTimeOfDay(int last, const QTime& now) {
   if (last <= 0) return 0;
-  const QTime now = QTime::currentTime();
   const auto seed = static_cast<std::uint32_t>(
       ((now.hour() * 60 + now.minute()) * 60 + now.second()) * 100 + now.msec() / 10);
   std::mt19937 generator(seed);
@@ -23,12 +22,15 @@ int DrawByTimeOfDay(int last) {
 void TVelmora::mytimer() {
   switch (ModeNumber()) {
     case 1:
-      FileListBox1->SetItemIndex(DrawByTimeOfDay(LastIndex));
+      FileListBox1->SetItemIndex(DrawByTimeOfDay(LastIndex, TimeOfDay()));
       break;
-    case 2:
-      FileListBox1->SetItemIndex(
-          FileListBox1->ItemIndex() != LastIndex ? FileListBox1->ItemIndex() + 1 : 0);
+    case 2: {
+      // With the highlight removed, Next goes on from the file that played last.
+      const int from = FileListBox1->ItemIndex() >= 0 ? FileListBox1->ItemIndex()
+                                                      : FileListBox1->IndexOf(playedPath_);
+      FileListBox1->SetItemIndex(from != LastIndex ? from + 1 : 0);
       break;
+    }
     case 3:
       FileListBox1->SetItemIndex(FileListBox1->ItemIndex());
       break;
@@ -41,6 +43,8 @@ void TVelmora::DirectoryListBox1Change() {
   FileListBox1->hide();
   FileListBox1->ApplyFilePath(DirectoryListBox1->Directory());
   FileListBox1->SetItemIndex(-1);
+  playedPath_.clear();  // a new folder starts from its first file
+  failedFiles_.clear();
   // Count the entries by walking the selection past the last one; the message loop runs at
   // every step, so ticks, notices and input are handled while a large folder is counted.
   do {
@@ -51,7 +55,7 @@ void TVelmora::DirectoryListBox1Change() {
   FileListBox1->SetItemIndex(-1);
   mytimer();
   FileListBox1->show();
-  myplay();
+  PlayInSequence();
 }
 
 void TVelmora::DriveComboBox1Change() {

@@ -28,7 +28,9 @@ void TVelmora::myplay() {
   if (FileListBox1->FileName().isEmpty()) return;
   MediaPlayer1->Close();
   MediaPlayer1->SetFileName(FileListBox1->FileName());
+  playedPath_ = MediaPlayer1->FileName();
   MediaPlayer1->Open();
+  PlayStarted();
   Lab1->SetCaption(PositionText());
   MediaPlayer1->Play();
   // A play that did not even start brings no notice: move on after the gap all the same.

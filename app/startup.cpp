@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "app/velmora.h"
 #include "platform/banner/gif_animator.h"
 #include "platform/errors.h"
 #include "platform/filectrl/file_list_box.h"
+#include "platform/filectrl/user_folders.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
 #include "platform/settings/ini_file.h"
@@ -12,8 +15,17 @@
 namespace {
 
 const QString kSection = QStringLiteral("Options");
-// The start folder when the settings name none or one that is gone.
-const QString kRootFolder = QStringLiteral("/");
+
+constexpr int kDefaultPauseSeconds = 3;
+// The longest gap the timer can count, in whole seconds.
+constexpr int kMaxPauseSeconds = std::numeric_limits<int>::max() / 1000;
+
+// The whole gap, however long; a negative one means nothing and falls back to the default.
+unsigned GapMilliseconds(int pauseSeconds) {
+  const int seconds =
+      pauseSeconds < 0 ? kDefaultPauseSeconds : std::min(pauseSeconds, kMaxPauseSeconds);
+  return static_cast<unsigned>(seconds) * 1000u;
+}
 
 }  // namespace
 
@@ -31,18 +43,21 @@ void TVelmora::FormCreate() {
   SpeedButton1->SetHint(SpeedButton1->Hint().left(5) + QString::number(previousMode));
   SpeedButton1Click();
 
-  // The gap in milliseconds, kept to 16 bits as the timer always took it.
-  const auto pause =
-      static_cast<std::uint32_t>(settings->ReadInteger(kSection, QStringLiteral("Pause"), 3));
-  Timer1->SetInterval(static_cast<std::uint16_t>(pause * 1000u));
+  Timer1->SetInterval(GapMilliseconds(
+      settings->ReadInteger(kSection, QStringLiteral("Pause"), kDefaultPauseSeconds)));
 
   FullHeight = ClientHeight();
   GIF1->setFixedWidth(OuterWidth());
 
+  // Only a start folder that is not there gives way, to the user's music folder; a file in it
+  // that will not play is reported, and the folder stays.
+  const QString musicFolder = MusicFolder();
   try {
-    FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), kRootFolder));
-  } catch (const Exception&) {
-    FileListBox1->ApplyFilePath(kRootFolder);
+    FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), musicFolder));
+  } catch (const EInvalidPath&) {
+    FileListBox1->ApplyFilePath(musicFolder);
+  } catch (const EMCIDeviceError& error) {
+    Application->ShowException(error);
   }
 
   if (settings->ReadBool(kSection, QStringLiteral("Min"), true)) fminClick();

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kClientWidth = 109;
-constexpr int kClientHeight = 304;
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 const TFont kFormFont{QStringLiteral("Arial"), -11, false, false, false, false, Qt::black};
@@ -40,16 +38,17 @@ void PaintSilver(QWidget& control) {
 
 }  // namespace
 
-TVelmora::TVelmora(const QString& settingsPath)
+TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSource>& drives)
     : TForm(kClientWidth, kClientHeight), settingsPath_(settingsPath) {
-  CreateControls();
+  CreateControls(drives);
   WireEvents();
+  NameControls();
   Application->Dispatch([this] { FormCreate(); });
 }
 
 TVelmora::~TVelmora() = default;
 
-void TVelmora::CreateControls() {
+void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives) {
   setWindowTitle(QStringLiteral("\u2022\u00B7Velmora\u00B7\u2022"));
   setWindowIcon(QIcon(Pictures::Icon()));
   PaintSilver(*this);
@@ -83,12 +82,12 @@ void TVelmora::CreateControls() {
   ApplyFont(*FileListBox1, kListFont);
   PaintSilver(*FileListBox1);
 
-  DriveComboBox1 = new TDriveComboBox(this);
+  DriveComboBox1 = new TDriveComboBox(drives, this);
   Place(*DriveComboBox1, 2, 16, 106, 20);
   ApplyFont(*DriveComboBox1, kListFont);
   PaintSilver(*DriveComboBox1);
 
-  DirectoryListBox1 = new TDirectoryListBox(this);
+  DirectoryListBox1 = new TDirectoryListBox(drives, this);
   Place(*DirectoryListBox1, 2, 38, 106, 87);
   DirectoryListBox1->SetItemHeight(16);
   ApplyFont(*DirectoryListBox1, kListFont);
@@ -116,7 +115,8 @@ void TVelmora::CreateControls() {
 
   setTabOrder(DriveComboBox1, DirectoryListBox1);
   setTabOrder(DirectoryListBox1, FileListBox1);
-  setTabOrder(FileListBox1, BitBtn1);
+  setTabOrder(FileListBox1, SpeedButton1);
+  setTabOrder(SpeedButton1, BitBtn1);
   FileListBox1->setFocus();
 }
 
@@ -129,6 +129,7 @@ void TVelmora::WireEvents() {
   DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   MediaPlayer1->OnNotify = [this] { MediaPlayer1Notify(); };
+  MediaPlayer1->OnOutputBack = [this] { MediaPlayer1OutputBack(); };
   fmin->OnClick = [this] { fminClick(); };
   fmax->OnClick = [this] { fmaxClick(); };
   fPause->OnClick = [this] { fPauseClick(); };

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QTime>
+#include <functional>
+#include <memory>
 
+#include "platform/filectrl/drive_source.h"
 #include "platform/forms/font_dialog.h"
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
 
+class Exception;
 class TBitBtn;
 class TDirectoryListBox;
 class TDriveComboBox;
@@ -22,9 +28,15 @@ class TVelmora : public TForm {
   Q_OBJECT
 
  public:
-  // Creates the controls, then runs FormCreate with the settings file at `settingsPath`.
-  explicit TVelmora(const QString& settingsPath);
+  // Creates the controls, then runs FormCreate with the settings file at `settingsPath`. The
+  // drive selector and the folder list read the drives from `drives`.
+  explicit TVelmora(const QString& settingsPath,
+                    const std::shared_ptr<TDriveSource>& drives = std::make_shared<TDriveSource>());
   ~TVelmora() override;
+
+  // The client area the window is made with, and shows again when expanded.
+  static constexpr int kClientWidth = 109;
+  static constexpr int kClientHeight = 304;
 
   // Controls, in the order the window creates them.
   TImage* Image1;
@@ -50,6 +62,8 @@ class TVelmora : public TForm {
   int LastIndex = 0;
   int FullHeight = 0;
   bool FocusOnPlay = false;
+  // The time of day the random draw is seeded from.
+  std::function<QTime()> TimeOfDay = [] { return QTime::currentTime(); };
 
   // Start-up.
   void FormCreate();
@@ -66,11 +80,14 @@ class TVelmora : public TForm {
   void DriveComboBox1Change();
   // Continuous play.
   void MediaPlayer1Notify();
+  void MediaPlayer1OutputBack();
   void Timer1Timer();
   // Window commands.
   void Image1Click();
   void fPauseClick();
   void GIF1MouseMove();
+  // The banner's hint: the open file's length in minutes and seconds.
+  QString LengthHint() const;
   void fminClick();
   void fmaxClick();
   void fonts1Click();
@@ -79,7 +96,20 @@ class TVelmora : public TForm {
 
  private:
   void ShowPaused(bool paused);
-  void CreateControls();
+  void PlayInSequence();
+  bool RoundFailed() const;
+  void ReportOutputLost(const Exception& error);
+  void PlayStarted();
+  void CreateControls(const std::shared_ptr<TDriveSource>& drives);
   void WireEvents();
+  // What screen readers are told of the controls that show no text of their own.
+  void NameControls();
+  void DescribeBanner();
   const QString settingsPath_;
+  // The file the last play of this folder was given; Next steps on from it while nothing
+  // is selected.
+  QString playedPath_;
+  // The files that failed to open since one last played.
+  QSet<QString> failedFiles_;
+  bool outputLossReported_ = false;
 };

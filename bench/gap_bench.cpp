@@ -1,63 +1,135 @@
 // The gap between files over a folder of 20 in Next mode, on the sink's clock, against the
-// "Pause" setting.
+// "Pause" setting: wave tones, and MIDI notes whose release and reverb die away slowly.
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
 #include "bench/figures.h"
+#include "platform/media/media_source.h"
 #include "tests/e2e/heard.h"
+#include "tests/support/midi_writer.h"
 #include "tests/support/tone_writer.h"
 
 namespace {
 
 constexpr int kFiles = 20;
-constexpr std::int64_t kToneMs = 500;
 constexpr double kGapMs = 1000;
-constexpr double kGoalMs = 10;
 
-}  // namespace
+// One folder of files and how its gaps are heard.
+struct TGapRun {
+  QString Title;
+  QString Extension;
+  std::function<void(const QString& path, int index)> Write;
+  std::int64_t FileMs;  // the longest a file may sound
+  float Level;          // a frame above this is heard
+  double SplitMs;       // silence that parts two files (less than the gap)
+  double GoalMs;
+};
 
-void RunGapBench() {
-  PrintHeading(QStringLiteral("Gap accuracy over 20 files (Next mode, \"Pause\" 1 s)"));
+// How long the file itself takes to sound above `level`: its attack, which no player can
+// shorten, is part of every gap measured up to its first sound.
+double LeadInMs(const QString& path, float level) {
+  const auto source = OpenMediaSource(path);
+  const int channels = source->Format().Channels;
+  std::vector<float> block(std::size_t(256 * channels));
+  std::int64_t frames = 0;
+  while (const std::int64_t got = source->Read(block.data(), 256)) {
+    for (std::int64_t i = 0; i < got * channels; ++i) {
+      if (std::abs(block[std::size_t(i)]) > level) {
+        return (frames + i / channels) * 1000.0 / source->Format().SampleRate;
+      }
+    }
+    frames += got;
+  }
+  return frames * 1000.0 / source->Format().SampleRate;
+}
+
+void MeasureGaps(const TGapRun& run) {
+  PrintHeading(run.Title);
   TPulseDaemon daemon;
   Require(daemon.Ok(), daemon.Error());
   QTemporaryDir media;
+  std::vector<double> leadIns;
   for (int i = 0; i < kFiles; ++i) {
-    WriteTone(media.filePath(QStringLiteral("%1.wav").arg(i, 2, 10, QLatin1Char('0'))),
-              {300.0 + 30 * i, kToneMs});
+    const QString path =
+        media.filePath(QStringLiteral("%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(run.Extension));
+    run.Write(path, i);
+    leadIns.push_back(LeadInMs(path, run.Level));
   }
   TPlayerProcess player(daemon.Server());
   QStringList options = PlayFolderOnce(media.path());
   options.replaceInStrings(QStringLiteral("Pause=0"), QStringLiteral("Pause=1"));
+  options << QStringLiteral("Ext=*.") + run.Extension;
   Require(player.Start(options), player.Error());
 
-  // At start-up the first file plays twice (the start clears the selection), so 21 plays
-  // give 20 gaps, one after every file.
+  // 21 plays give 20 gaps, one after each of the 20 files, whichever file start-up plays first.
   const std::size_t plays = kFiles + 1;
+  const auto spans = [&](const THeard& heard) {
+    return SoundSpans(heard.recording, run.Level, FramesOf(run.SplitMs));
+  };
   const THeard heard = ListenUntil(
       daemon,
       [&](const THeard& h) {
-        return h.spans.size() > plays || (h.spans.size() == plays && h.TrailingSilenceMs() > 300);
+        const std::vector<TSoundSpan> heardSpans = spans(h);
+        return heardSpans.size() > plays ||
+               (heardSpans.size() == plays &&
+                h.Ms(h.recording.Frames() - heardSpans.back().end) > run.SplitMs + 200);
       },
-      (kToneMs + int(kGapMs)) * int(plays) + 20000);
-  Require(heard.spans.size() >= plays, "not every file was heard");
+      int(run.FileMs + kGapMs) * int(plays) + 20000);
+  const std::vector<TSoundSpan> heardSpans = spans(heard);
+  Require(heardSpans.size() >= plays, QStringLiteral("not every file was heard"));
 
-  std::vector<double> gaps;
+  std::vector<double> gaps, sounds;
   int within = 0;
   for (std::size_t i = 1; i < plays; ++i) {
-    const double gap = heard.Ms(heard.spans[i].begin - heard.spans[i - 1].end);
+    const double gap = heard.Ms(heardSpans[i].begin - heardSpans[i - 1].end);
     gaps.push_back(gap);
-    if (std::abs(gap - kGapMs) <= kGoalMs) ++within;
+    sounds.push_back(heard.Ms(heardSpans[i - 1].Frames()));
+    if (std::abs(gap - kGapMs) <= run.GoalMs) ++within;
   }
   QStringList each;
   for (double gap : gaps) each << QString::number(gap, 'f', 1);
   PrintNote(QStringLiteral("gaps (ms): ") + each.join(QStringLiteral(" ")));
+  PrintSpread(QStringLiteral("sound of a file"), sounds, QStringLiteral("ms"));
+  PrintSpread(QStringLiteral("lead-in of a file (rendered here)"), leadIns, QStringLiteral("ms"));
   PrintSpread(QStringLiteral("gap"), gaps, QStringLiteral("ms"));
-  const double worst =
-      std::max(std::abs(SpreadOf(gaps).Min - kGapMs), std::abs(SpreadOf(gaps).Max - kGapMs));
-  PrintFigure(QStringLiteral("gaps within 10 ms of 1000 ms"), within, QStringLiteral("of 20"));
+  const TSpread spread = SpreadOf(gaps);
+  const double worst = std::max(std::abs(spread.Min - kGapMs), std::abs(spread.Max - kGapMs));
+  PrintFigure(QStringLiteral("gaps within %1 ms of 1000 ms").arg(run.GoalMs), within,
+              QStringLiteral("of 20"));
   PrintFigure(QStringLiteral("worst gap error"), worst, QStringLiteral("ms"),
-              QStringLiteral("<= %1 ms").arg(kGoalMs), worst <= kGoalMs);
+              QStringLiteral("<= %1 ms").arg(run.GoalMs), worst <= run.GoalMs);
+}
+
+// Sustained strings, choir and pads, bells and effects, each with a long release and the reverb
+// sent in full. All of them sound within a few milliseconds of their start, as the wave tones
+// do, so the gap heard up to the next file's first sound is the player's.
+constexpr int kTailPrograms[] = {48, 50, 52, 88, 91, 94, 10, 14, 96, 98, 100, 102, 103};
+
+void WriteTailNote(const QString& path, int index) {
+  constexpr std::uint16_t kDivision = 480;  // a second is two quarters at the default tempo
+  const char reverbSend[] = {char(0xB0), 91, 127};
+  TMidiTrackWriter track;
+  track.Program(0, kTailPrograms[index % std::size(kTailPrograms)])
+      .Raw(0, QByteArray(reverbSend, 3))
+      .Note(0, 2 * kDivision, 55 + index);
+  WriteFixtureFile(path, MidiFile({track}, kDivision));
+}
+
+}  // namespace
+
+void RunGapBench() {
+  constexpr std::int64_t kToneMs = 500;
+  MeasureGaps({QStringLiteral("Gap accuracy over 20 wave files (Next mode, \"Pause\" 1 s)"),
+               QStringLiteral("wav"),
+               [](const QString& path, int i) {
+                 WriteTone(path, {300.0 + 30 * i, kToneMs});
+               },
+               kToneMs, THeard::kLoud, THeard::kSplitSilenceMs, 10});
+  MeasureGaps({QStringLiteral("Gap accuracy over 20 MIDI files with release tails (Next mode, "
+                              "\"Pause\" 1 s, from the last sound above -60 dBFS)"),
+               QStringLiteral("mid"), WriteTailNote, 10000, THeard::kAudible, 500, 20});
 }

@@ -4,16 +4,18 @@
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "The Velmora developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tiny always-on-top player of the files of one folder")
+# Each line of the description is shown indented by one blank: at most 79 characters here.
 set(CPACK_PACKAGE_DESCRIPTION
   "Velmora plays the files of one folder one after another, with a silent gap\n\
-between them, in random, list or repeat order. Its small window stays on top and\n\
-can be collapsed to its banner; the desktop's media keys pause, resume and skip.")
+between them, in random, list or repeat order. Its small window stays on top\n\
+and can be collapsed to its banner; the desktop's media keys pause, resume and\n\
+skip.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Velmora developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Velmora developers <developers@velmora.io>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")

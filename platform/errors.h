@@ -29,6 +29,12 @@ class EMCIDeviceError : public Exception {
   static EMCIDeviceError NoDeviceOpen();
 };
 
+// A media command that found no sound output to play on.
+class ENoSoundOutput : public EMCIDeviceError {
+ public:
+  using EMCIDeviceError::EMCIDeviceError;
+};
+
 // No system timer left: "Not enough timers available".
 class EOutOfResources : public Exception {
  public:

@@ -7,6 +7,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "platform/forms/accessible_role.h"
+
 namespace {
 
 // Frames that claim (next to) no delay would spin the clock: they play at a tenth of a second.
@@ -22,6 +24,7 @@ int PlayedDelay(int delay) {
 TRxGIFAnimator::TRxGIFAnimator(QWidget* parent)
     : QWidget(parent), screenFrames_(*this, [this] { return frameIndex_; }) {
   setMouseTracking(true);
+  SetAccessibleRole(staticMetaObject, QAccessible::Animation);
   clock_.setParent(this);
   connect(&clock_, &QTimer::timeout, this, &TRxGIFAnimator::NextFrame);
 }

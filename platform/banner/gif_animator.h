@@ -13,7 +13,7 @@
 // Plays the frames of a GIF animation over its area, one frame per frame delay, and starts
 // again at the first frame after the last, for ever, whatever the file's loop count says.
 // It runs only while Animate is on and the widget is visible in a window that is not
-// minimized.
+// minimized. Screen readers see it as an animation.
 class TRxGIFAnimator : public QWidget {
   Q_OBJECT
 

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "platform/forms/accessible_role.h"
+
 namespace {
 
 // The button-highlight colour of the classic scheme.
@@ -14,6 +16,7 @@ constexpr int kShadowOffset = 1;
 
 TRxLabel::TRxLabel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  SetAccessibleRole(staticMetaObject, QAccessible::StaticText);
   ApplyFont(*this, font_);
   AutoSize();
 }
@@ -23,6 +26,8 @@ void TRxLabel::SetCaption(const QString& caption) {
   caption_ = caption;
   AutoSize();
   update();
+  setAccessibleName(caption_);
+  emit CaptionChanged();
 }
 
 void TRxLabel::SetFont(const TFont& font) {

@@ -8,7 +8,8 @@
 
 // A text with a highlight one pixel up and to the left, drawn straight onto whatever lies
 // beneath: no background, and mouse events pass through to the controls under it. It sizes
-// itself to its text and keeps its left edge, so it grows and shrinks to the right.
+// itself to its text and keeps its left edge, so it grows and shrinks to the right. Screen
+// readers see it as a static text named by its caption.
 class TRxLabel : public QWidget {
   Q_OBJECT
 
@@ -19,6 +20,9 @@ class TRxLabel : public QWidget {
   void SetCaption(const QString& caption);
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
+
+ signals:
+  void CaptionChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

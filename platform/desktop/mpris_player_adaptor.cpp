@@ -14,17 +14,17 @@ QVariantMap TMprisPlayerAdaptor::Metadata() const {
 }
 
 void TMprisPlayerAdaptor::PlayPause() {
-  Application->Dispatch(service_.OnPlayPause);
+  service_.RunAfterReply(&TMprisService::OnPlayPause);
 }
 
 void TMprisPlayerAdaptor::Play() {
-  Application->Dispatch(service_.OnPlay);
+  service_.RunAfterReply(&TMprisService::OnPlay);
 }
 
 void TMprisPlayerAdaptor::Pause() {
-  Application->Dispatch(service_.OnPause);
+  service_.RunAfterReply(&TMprisService::OnPause);
 }
 
 void TMprisPlayerAdaptor::Next() {
-  Application->Dispatch(service_.OnNext);
+  service_.RunAfterReply(&TMprisService::OnNext);
 }

@@ -1,7 +1,5 @@
 #include "platform/desktop/mpris_root_adaptor.h"
 
-#include <QMetaObject>
-
 #include "platform/desktop/mpris_service.h"
 
 TMprisRootAdaptor::TMprisRootAdaptor(TMprisService& service)
@@ -16,8 +14,5 @@ QString TMprisRootAdaptor::DesktopEntry() const {
 }
 
 void TMprisRootAdaptor::Quit() {
-  // Later, from the message loop: the caller gets its reply before the window goes.
-  TMprisService* service = &service_;
-  QMetaObject::invokeMethod(
-      service, [service] { Application->Dispatch(service->OnQuit); }, Qt::QueuedConnection);
+  service_.RunAfterReply(&TMprisService::OnQuit);
 }

@@ -61,6 +61,11 @@ bool TMprisService::Start(const QDBusConnection& bus) {
   return false;
 }
 
+void TMprisService::RunAfterReply(TNotifyEvent TMprisService::*handler) {
+  QMetaObject::invokeMethod(
+      this, [this, handler] { Application->Dispatch(this->*handler); }, Qt::QueuedConnection);
+}
+
 QString TMprisService::StatusText() const {
   return StatusName(status_);
 }

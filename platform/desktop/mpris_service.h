@@ -47,6 +47,10 @@ class TMprisService : public QObject {
   // The current track's metadata; empty when no track is open.
   QVariantMap Metadata() const;
 
+  // Runs `handler` (one of the On... members) from the message loop, after the bus call that
+  // asked for it has had its reply: a handler that shows an error box never holds the caller.
+  void RunAfterReply(TNotifyEvent TMprisService::*handler);
+
   TNotifyEvent OnPlayPause;
   TNotifyEvent OnPlay;
   TNotifyEvent OnPause;

@@ -1,6 +1,7 @@
 #include "platform/filectrl/directory_list_box.h"
 
 #include <QStyle>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/filectrl/drive_combo_box.h"
@@ -18,8 +19,9 @@ constexpr int kPathRole = Qt::UserRole;
 
 }  // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+TDirectoryListBox::TDirectoryListBox(std::shared_ptr<TDriveSource> drives, QWidget* parent)
     : QListWidget(parent),
+      driveSource_(std::move(drives)),
       directory_(CurrentFolder()),
       rows_(new TListRowDelegate(kDefaultItemHeight, this)) {
   folderOfDrive_.insert(Drive(), directory_);
@@ -31,11 +33,13 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 
 void TDirectoryListBox::SetDirectory(const QString& text) {
   if (text == directory_) return;
+  // One table for the whole change: the linked lists' questions and the handlers it raises.
+  const TDriveSnapshot table(*driveSource_);
   const QString folder = CleanFolder(AbsolutePath(text, directory_));
-  CheckDriveOf(folder);
+  CheckDriveOf(folder, *table);
   if (!IsFolder(folder)) throw EInvalidPath::Folder();
   directory_ = folder;
-  const QString drive = Drive();
+  const QString drive = table->DriveOf(directory_);
   folderOfDrive_.insert(drive, directory_);
   ListFolders();
   if (driveCombo_) driveCombo_->ShowDrive(drive);
@@ -44,12 +48,14 @@ void TDirectoryListBox::SetDirectory(const QString& text) {
 }
 
 QString TDirectoryListBox::Drive() const {
-  return DriveOfPath(directory_);
+  const TDriveSnapshot table(*driveSource_);
+  return table->DriveOf(directory_);
 }
 
 void TDirectoryListBox::SetDrive(const QString& mountPoint) {
+  const TDriveSnapshot table(*driveSource_);
   if (mountPoint == Drive()) return;
-  if (!IsMounted(mountPoint)) throw EInvalidPath::Drive();
+  if (!table->IsMounted(mountPoint)) throw EInvalidPath::Drive();
   SetDirectory(folderOfDrive_.value(mountPoint, mountPoint));
 }
 
@@ -103,10 +109,11 @@ void TDirectoryListBox::AddFolder(const QIcon& icon, const QString& path, const 
   addItem(item);
 }
 
-// A path on a drive that has gone away since the drives were listed.
-void TDirectoryListBox::CheckDriveOf(const QString& folder) const {
-  const QStringList known = driveCombo_ ? driveCombo_->Drives() : MountedDrives();
-  if (!IsMounted(DriveOfPath(folder, known))) throw EInvalidPath::Drive();
+// A path on a drive that has gone away since the selector listed the drives. Without a
+// selector every drive is one of the table's, so mounted.
+void TDirectoryListBox::CheckDriveOf(const QString& folder, const TDriveTable& table) const {
+  if (!driveCombo_) return;
+  if (!table.IsMounted(DriveOfPath(folder, driveCombo_->Drives()))) throw EInvalidPath::Drive();
 }
 
 void TDirectoryListBox::Open(const QListWidgetItem* item) {

@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QString>
+#include <memory>
 
+#include "platform/filectrl/drive_source.h"
 #include "platform/forms/application.h"
 #include "platform/forms/font.h"
 
@@ -15,10 +17,13 @@ class TListRowDelegate;
 // The current folder with the folders above it, from the root down, and its subfolders.
 // The user moves the highlight with a click or the arrows and opens the highlighted folder
 // with a double-click or Return. A folder change moves the linked file list and the drive
-// selector along and then raises OnChange.
+// selector along and then raises OnChange. The drives are read from `drives`, shared with the
+// linked drive selector.
 class TDirectoryListBox : public QListWidget {
  public:
-  explicit TDirectoryListBox(QWidget* parent = nullptr);
+  explicit TDirectoryListBox(
+      std::shared_ptr<TDriveSource> drives = std::make_shared<TDriveSource>(),
+      QWidget* parent = nullptr);
 
   // No trailing "/" except at the root.
   const QString& Directory() const { return directory_; }
@@ -46,9 +51,10 @@ class TDirectoryListBox : public QListWidget {
  private:
   void ListFolders();
   void AddFolder(const QIcon& icon, const QString& path, const QString& shown, int indent);
-  void CheckDriveOf(const QString& folder) const;
+  void CheckDriveOf(const QString& folder, const TDriveTable& table) const;
   void Open(const QListWidgetItem* item);
 
+  std::shared_ptr<TDriveSource> driveSource_;
   QString directory_;
   QHash<QString, QString> folderOfDrive_;
   TFileListBox* fileList_ = nullptr;

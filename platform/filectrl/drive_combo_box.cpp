@@ -1,17 +1,19 @@
 #include "platform/filectrl/drive_combo_box.h"
 
 #include <QContextMenuEvent>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/list_look.h"
-#include "platform/filectrl/mounted_drives.h"
 #include "platform/filectrl/path_text.h"
 #include "platform/native_path.h"
 
-TDriveComboBox::TDriveComboBox(QWidget* parent)
-    : QComboBox(parent), drive_(DriveOfPath(CurrentFolder())) {
+TDriveComboBox::TDriveComboBox(std::shared_ptr<TDriveSource> drives, QWidget* parent)
+    : QComboBox(parent), driveSource_(std::move(drives)) {
   ApplyListLook(*this);
+  const TDriveSnapshot table(*driveSource_);
+  drive_ = table->DriveOf(CurrentFolder());
   ListDrives();
   connect(this, &QComboBox::activated, this, [this](int index) {
     Application->Dispatch([this, index] { UserPicked(index); });
@@ -54,7 +56,8 @@ void TDriveComboBox::showEvent(QShowEvent* event) {
 }
 
 void TDriveComboBox::ListDrives() {
-  drives_ = MountedDrives();
+  const TDriveSnapshot table(*driveSource_);
+  drives_ = table->Drives();
   if (!drives_.contains(drive_)) drives_.append(drive_);
   const QSignalBlocker quiet(this);
   clear();
@@ -63,7 +66,9 @@ void TDriveComboBox::ListDrives() {
 }
 
 void TDriveComboBox::ChangeDrive(const QString& mountPoint) {
-  if (!IsMounted(mountPoint)) throw EInvalidPath::Drive();
+  // One table for the whole change: the folder list's questions and the handlers it raises.
+  const TDriveSnapshot table(*driveSource_);
+  if (!table->IsMounted(mountPoint)) throw EInvalidPath::Drive();
   if (dirList_) {
     dirList_->SetDrive(mountPoint);
   } else {

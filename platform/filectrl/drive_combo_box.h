@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+#include "platform/filectrl/drive_source.h"
 #include "platform/forms/application.h"
 #include "platform/forms/font.h"
 
@@ -12,10 +14,11 @@ class TDirectoryListBox;
 // The mounted drives, by mount point. When the user picks another drive, the linked folder
 // list goes to that drive's current folder and then OnChange is raised. OnChange is raised,
 // with no other effect, whenever the selector is made anew: when first shown and after
-// SetListFont.
+// SetListFont. The drives are read from `drives`, shared with the linked folder list.
 class TDriveComboBox : public QComboBox {
  public:
-  explicit TDriveComboBox(QWidget* parent = nullptr);
+  explicit TDriveComboBox(std::shared_ptr<TDriveSource> drives = std::make_shared<TDriveSource>(),
+                          QWidget* parent = nullptr);
 
   const QString& Drive() const { return drive_; }
   // The program's own choice: the same as the user's, raising OnChange directly.
@@ -42,6 +45,7 @@ class TDriveComboBox : public QComboBox {
   void ChangeDrive(const QString& mountPoint);
   void UserPicked(int index);
 
+  std::shared_ptr<TDriveSource> driveSource_;
   QString drive_;
   QStringList drives_;
   TDirectoryListBox* dirList_ = nullptr;

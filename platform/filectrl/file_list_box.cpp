@@ -6,7 +6,6 @@
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/folder_reader.h"
 #include "platform/filectrl/list_row_delegate.h"
-#include "platform/filectrl/mounted_drives.h"
 #include "platform/filectrl/path_text.h"
 #include "platform/native_path.h"
 
@@ -63,6 +62,13 @@ QString TFileListBox::FileName() {
   return index < 0 ? QString() : JoinPath(directory_, names_[index]);
 }
 
+int TFileListBox::IndexOf(const QString& path) {
+  EnsureRead();
+  const qsizetype slash = path.lastIndexOf(u'/');
+  if (slash < 0 || JoinPath(directory_, path.mid(slash + 1)) != path) return -1;
+  return static_cast<int>(names_.indexOf(path.mid(slash + 1)));
+}
+
 void TFileListBox::ApplyFilePath(const QString& text) {
   EnsureRead();
   if (text.isEmpty() || text == FileName()) return;
@@ -82,7 +88,6 @@ void TFileListBox::ApplyFolderPart(const QString& folder) {
     dirList_->SetDirectory(folder);
     return;
   }
-  if (!IsMounted(DriveOfPath(folder))) throw EInvalidPath::Drive();
   if (!IsFolder(folder)) throw EInvalidPath::Folder();
   SetDirectory(folder);
 }
@@ -116,6 +121,13 @@ void TFileListBox::SetListFont(const TFont& font) {
 void TFileListBox::showEvent(QShowEvent* event) {
   QListWidget::showEvent(event);
   if (!read_) Application->Dispatch([this] { EnsureRead(); });
+}
+
+QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  if (!command.testFlag(QItemSelectionModel::Deselect)) return command;
+  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
 void TFileListBox::EnsureRead() {

@@ -14,7 +14,8 @@ class TListRowDelegate;
 // The files of one folder that match a mask, sorted by name. The list is read only when its
 // contents are first needed, and again whenever its folder or mask changes; every read ends
 // with nothing selected and raises OnChange. OnChange is raised as well when the user moves
-// the selection to an entry other than the one selected when it was last raised.
+// the selection to an entry other than the one selected when it was last raised. The user can
+// move the selection but never clear it: Ctrl with a click or Space selects as without it.
 class TFileListBox : public QListWidget {
  public:
   explicit TFileListBox(QWidget* parent = nullptr);
@@ -31,6 +32,8 @@ class TFileListBox : public QListWidget {
   int Count();
   // The selected file's full path; empty with nothing selected.
   QString FileName();
+  // The index of the entry whose full path is `path`; -1 when it is not listed.
+  int IndexOf(const QString& path);
 
   // Moves the linked folder list and this list to what `text` names: a folder, a folder and
   // a mask, or a file to select. Throws EInvalidPath when it names nothing there.
@@ -49,6 +52,8 @@ class TFileListBox : public QListWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 
  private:
   void EnsureRead();

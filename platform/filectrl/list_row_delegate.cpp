@@ -36,5 +36,7 @@ void TListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
   QStyleOptionViewItem indented(option);
   indented.rect.setLeft(option.rect.left() + index.data(kIndentRole).toInt() * kIndentStep);
+  // The style marks the current row with a tinted frame that looks like a selection.
+  if (!option.state.testFlag(QStyle::State_Selected)) indented.state &= ~QStyle::State_HasFocus;
   QStyledItemDelegate::paint(painter, indented, index);
 }

@@ -7,7 +7,8 @@
 class QListView;
 
 // The rows of a list: one fixed height, each row drawn indented by the number of steps
-// stored with its item. Setting itself up on the list gives the list its start look too.
+// stored with its item. Only a selected row is drawn highlighted. Setting itself up on the
+// list gives the list its start look too.
 class TListRowDelegate : public QStyledItemDelegate {
  public:
   static constexpr int kIndentRole = Qt::UserRole + 1;

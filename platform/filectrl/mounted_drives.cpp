@@ -1,20 +1,13 @@
 #include "platform/filectrl/mounted_drives.h"
 
-#include <QFile>
 #include <QSet>
 #include <algorithm>
 
-#include "platform/filectrl/path_text.h"
 #include "platform/native_path.h"
 
 namespace {
 
 const QString kRoot = QStringLiteral("/");
-
-QString& MountTableFile() {
-  static QString path = QStringLiteral("/proc/self/mounts");
-  return path;
-}
 
 // Kernel, memory and layering file systems: never a drive, whatever their source says.
 bool IsHelperType(const QByteArray& type) {
@@ -84,27 +77,4 @@ QString DriveOfPath(const QString& path, const QStringList& drives) {
     if (drive.size() > best.size() && IsWithin(path, drive)) best = drive;
   }
   return best;
-}
-
-QStringList MountedDrives() {
-  QFile table(MountTableFile());
-  QByteArray text;
-  if (table.open(QIODevice::ReadOnly)) text = table.readAll();
-  QStringList drives = ParseMountedDrives(text);
-  drives.erase(std::remove_if(drives.begin() + 1, drives.end(),
-                              [](const QString& drive) { return !IsFolder(drive); }),
-               drives.end());
-  return drives;
-}
-
-QString DriveOfPath(const QString& path) {
-  return DriveOfPath(path, MountedDrives());
-}
-
-bool IsMounted(const QString& mountPoint) {
-  return MountedDrives().contains(mountPoint);
-}
-
-void SetMountTableFile(const QString& path) {
-  MountTableFile() = path;
 }

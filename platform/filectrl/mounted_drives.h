@@ -8,18 +8,10 @@
 // block-device, network and removable mounts, by their mount points. Kernel and helper
 // file systems (proc, sysfs, tmpfs, cgroup, overlay, ...) are never drives.
 
-// The drives described by a mount table in the form of /proc/self/mounts, "/" first.
+// The drives named in a mount table in the form of /proc/self/mounts, "/" first; whether each
+// mount point is a folder is not looked at here (TDriveTable does).
 QStringList ParseMountedDrives(const QByteArray& mountTable);
 
 // The drive holding `path`: the longest mount point that is a whole-component prefix of it;
 // empty when none is.
 QString DriveOfPath(const QString& path, const QStringList& drives);
-
-// The drives mounted now, read from the system's mount table; mount points that are not
-// folders (files bound into a container) are left out.
-QStringList MountedDrives();
-QString DriveOfPath(const QString& path);
-bool IsMounted(const QString& mountPoint);
-
-// Where the mount table is read from: /proc/self/mounts unless a test points elsewhere.
-void SetMountTableFile(const QString& path);

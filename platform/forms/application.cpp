@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <exception>
 #include <utility>
 
@@ -63,6 +64,9 @@ void TApplication::Dispatch(const TNotifyEvent& handler) {
 }
 
 void TApplication::ShowException(const Exception& error) {
+  if (reporting_) return;
+  reporting_ = true;
+  const auto done = qScopeGuard([this] { reporting_ = false; });
   report_(title_, error.Message() + u'.');
 }
 

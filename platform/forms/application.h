@@ -32,6 +32,8 @@ class TApplication {
   // The one dispatch point: every event from the window system runs its handler here.
   // An Exception that leaves the handler abandons it and goes to the error report.
   void Dispatch(const TNotifyEvent& handler);
+  // One report at a time: an error raised while a report is still open (by a timer, the
+  // sound or the desktop) is not stacked on it.
   void ShowException(const Exception& error);
 
   // Tests record reports instead of blocking on a message box.
@@ -43,6 +45,7 @@ class TApplication {
   QString title_;
   QString exeDir_;
   TErrorReport report_;
+  bool reporting_ = false;
 };
 
 // The one application object of the process, as the program knows it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 class TPopupMenu;
@@ -7,7 +8,9 @@ class TPopupMenu;
 enum TWindowState { wsNormal, wsMinimized };
 
 // A fixed-size top-level window that stays above all others and shows no caption buttons.
-// Heights are client heights: the window manager owns the caption bar and frame.
+// Heights are client heights: the window manager owns the caption bar and frame. The control
+// with the keyboard focus wears a focus frame; the Menu key and Shift+F10 open the pop-up menu
+// over it. Its controls show their tooltips whether the window is active or not.
 class TForm : public QWidget {
   Q_OBJECT
 
@@ -29,9 +32,17 @@ class TForm : public QWidget {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void OpenMenuFromKeyboard(Qt::KeyboardModifiers modifiers);
+  // Puts the framed window in the middle of its screen's available area.
+  void Centre();
+
   TPopupMenu* popupMenu_ = nullptr;
   bool centred_ = false;
+  // The frame the window was last centred with.
+  QMargins centredFrame_;
 };

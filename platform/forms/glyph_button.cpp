@@ -12,6 +12,13 @@ void TGlyphButton::SetGlyph(const QPixmap& glyph) {
   update();
 }
 
+void TGlyphButton::SetHint(const QString& hint) {
+  setToolTip(hint);
+  // Set, not left to the tip, so that screen readers are told when it changes.
+  setAccessibleName(hint);
+  setAccessibleDescription(hint);
+}
+
 void TGlyphButton::SetMargin(int margin) {
   margin_ = margin;
   update();
@@ -32,7 +39,7 @@ void TGlyphButton::paintEvent(QPaintEvent*) {
 }
 
 TSpeedButton::TSpeedButton(QWidget* parent) : TGlyphButton(parent) {
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
 }
 
 TBitBtn::TBitBtn(QWidget* parent) : TGlyphButton(parent) {

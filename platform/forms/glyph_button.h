@@ -5,7 +5,8 @@
 
 #include "platform/forms/application.h"
 
-// A push button that shows only a glyph, Margin pixels from its left edge.
+// A push button that shows only a glyph, Margin pixels from its left edge. Having no text, it
+// is named to screen readers by its hint.
 class TGlyphButton : public QAbstractButton {
   Q_OBJECT
 
@@ -16,7 +17,7 @@ class TGlyphButton : public QAbstractButton {
   int Margin() const { return margin_; }
   void SetMargin(int margin);
   QString Hint() const { return toolTip(); }
-  void SetHint(const QString& hint) { setToolTip(hint); }
+  void SetHint(const QString& hint);
 
   TNotifyEvent OnClick;
 
@@ -28,7 +29,8 @@ class TGlyphButton : public QAbstractButton {
   int margin_ = -1;
 };
 
-// The mode button: a flat tool button that never takes the focus.
+// The mode button: a flat tool button that takes the focus from the Tab key, never from a
+// click, so clicking it leaves the keyboard where it was.
 class TSpeedButton : public TGlyphButton {
   Q_OBJECT
 

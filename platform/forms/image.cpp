@@ -3,11 +3,26 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+#include "platform/forms/image_accessible.h"
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  TImageAccessible::Install();
+}
 
 void TImage::SetPicture(const QPixmap& picture) {
   picture_ = picture;
   update();
+}
+
+void TImage::SetHint(const QString& hint) {
+  setToolTip(hint);
+  // Set, not left to the tip, so that screen readers are told when it changes.
+  setAccessibleName(hint);
+  setAccessibleDescription(hint);
+}
+
+void TImage::Click() {
+  Application->Dispatch(OnClick);
 }
 
 void TImage::paintEvent(QPaintEvent*) {
@@ -23,5 +38,5 @@ void TImage::mousePressEvent(QMouseEvent* event) {
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->pos());
   pressed_ = false;
-  if (click) Application->Dispatch(OnClick);
+  if (click) Click();
 }

@@ -6,6 +6,7 @@
 #include "platform/forms/application.h"
 
 // A picture drawn at its natural size at the top-left of its area; a click raises OnClick.
+// Screen readers see it as a button named by its hint while it has a click handler.
 class TImage : public QWidget {
   Q_OBJECT
 
@@ -14,7 +15,10 @@ class TImage : public QWidget {
 
   void SetPicture(const QPixmap& picture);
   QString Hint() const { return toolTip(); }
-  void SetHint(const QString& hint) { setToolTip(hint); }
+  // A picture has no text of its own: its hint names it to screen readers as well.
+  void SetHint(const QString& hint);
+  // What a click with the mouse does.
+  void Click();
 
   TNotifyEvent OnClick;
 

@@ -22,6 +22,6 @@ std::unique_ptr<TAudioOutput> CreateAudioOutput() {
   return std::make_unique<TPulseOutput>();
 }
 
-EMCIDeviceError NoSoundOutput(const QString& reason) {
-  return EMCIDeviceError(QStringLiteral("No sound output is reachable: ") + reason);
+ENoSoundOutput NoSoundOutput(const QString& reason) {
+  return ENoSoundOutput(QStringLiteral("No sound output is reachable: ") + reason);
 }

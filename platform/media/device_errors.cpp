@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/media/device_table.h"
 #include "platform/media/media_file.h"
 #include "platform/media/soundfont.h"
 #include "platform/native_path.h"
@@ -28,9 +29,9 @@ EMCIDeviceError NotAFile(const QString& path) {
   return EMCIDeviceError(QStringLiteral("\"%1\" is not a file").arg(MediaDisplayName(path)));
 }
 
-EMCIDeviceError NotValidFile(const QString& path, const QString& kind) {
-  return EMCIDeviceError(
-      QStringLiteral("\"%1\" is not a valid %2 file").arg(MediaDisplayName(path), kind));
+EMCIDeviceError NotValidFile(const QString& path) {
+  return EMCIDeviceError(QStringLiteral("\"%1\" is not a valid %2 file")
+                             .arg(MediaDisplayName(path), FileKind(FileExtension(path))));
 }
 
 EMCIDeviceError NoSoundfontInstalled(const QString& folder) {

@@ -11,5 +11,6 @@ QString MediaDisplayName(const QString& path);
 EMCIDeviceError NoDeviceForType(const QString& extension);  // extension without the dot
 EMCIDeviceError CannotOpenFile(const QString& path, int error);
 EMCIDeviceError NotAFile(const QString& path);
-EMCIDeviceError NotValidFile(const QString& path, const QString& kind);  // "wave audio", "MIDI"
+// Names the file's kind by its type: "is not a valid FLAC file".
+EMCIDeviceError NotValidFile(const QString& path);
 EMCIDeviceError NoSoundfontInstalled(const QString& folder);

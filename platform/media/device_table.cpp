@@ -1,7 +1,6 @@
 #include "platform/media/device_table.h"
 
 #include <array>
-#include <utility>
 
 #include "platform/media/device_errors.h"
 #include "platform/media/media_file.h"
@@ -11,22 +10,35 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char*, TMediaDevice>, 14> kDeviceTable{{
-    {"wav", TMediaDevice::WaveAudio},
-    {"aif", TMediaDevice::WaveAudio},
-    {"aiff", TMediaDevice::WaveAudio},
-    {"au", TMediaDevice::WaveAudio},
-    {"snd", TMediaDevice::WaveAudio},
-    {"flac", TMediaDevice::WaveAudio},
-    {"ogg", TMediaDevice::WaveAudio},
-    {"oga", TMediaDevice::WaveAudio},
-    {"opus", TMediaDevice::WaveAudio},
-    {"mp3", TMediaDevice::WaveAudio},
-    {"mid", TMediaDevice::Sequencer},
-    {"midi", TMediaDevice::Sequencer},
-    {"rmi", TMediaDevice::Sequencer},
-    {"kar", TMediaDevice::Sequencer},
+struct TDeviceType {
+  const char* extension;
+  TMediaDevice device;
+  const char* kind;
+};
+
+constexpr std::array<TDeviceType, 14> kDeviceTable{{
+    {"wav", TMediaDevice::WaveAudio, "wave audio"},
+    {"aif", TMediaDevice::WaveAudio, "AIFF"},
+    {"aiff", TMediaDevice::WaveAudio, "AIFF"},
+    {"au", TMediaDevice::WaveAudio, "AU"},
+    {"snd", TMediaDevice::WaveAudio, "AU"},
+    {"flac", TMediaDevice::WaveAudio, "FLAC"},
+    {"ogg", TMediaDevice::WaveAudio, "Ogg"},
+    {"oga", TMediaDevice::WaveAudio, "Ogg"},
+    {"opus", TMediaDevice::WaveAudio, "Opus"},
+    {"mp3", TMediaDevice::WaveAudio, "MP3"},
+    {"mid", TMediaDevice::Sequencer, "MIDI"},
+    {"midi", TMediaDevice::Sequencer, "MIDI"},
+    {"rmi", TMediaDevice::Sequencer, "MIDI"},
+    {"kar", TMediaDevice::Sequencer, "MIDI"},
 }};
+
+const TDeviceType* TypeOf(const QString& extension) {
+  for (const TDeviceType& type : kDeviceTable) {
+    if (extension.compare(QLatin1String(type.extension), Qt::CaseInsensitive) == 0) return &type;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -37,10 +49,14 @@ QString FileExtension(const QString& path) {
 }
 
 std::optional<TMediaDevice> DeviceForExtension(const QString& extension) {
-  for (const auto& [type, device] : kDeviceTable) {
-    if (extension.compare(QLatin1String(type), Qt::CaseInsensitive) == 0) return device;
-  }
-  return std::nullopt;
+  const TDeviceType* type = TypeOf(extension);
+  if (type == nullptr) return std::nullopt;
+  return type->device;
+}
+
+QString FileKind(const QString& extension) {
+  const TDeviceType* type = TypeOf(extension);
+  return type == nullptr ? QString() : QLatin1String(type->kind);
 }
 
 std::unique_ptr<TMediaSource> OpenMediaSource(const QString& path) {

@@ -12,3 +12,6 @@ enum class TMediaDevice { WaveAudio, Sequencer };
 QString FileExtension(const QString& path);
 // The device for an extension (ignoring case), or nullopt when no device plays it.
 std::optional<TMediaDevice> DeviceForExtension(const QString& extension);
+// What a person calls a file of this type ("wave audio", "FLAC", "MIDI"); empty when no device
+// plays it.
+QString FileKind(const QString& extension);

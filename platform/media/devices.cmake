@@ -1,6 +1,7 @@
 # The devices behind OpenMediaSource: wave audio on libsndfile (MP3 on libmpg123), the
 # sequencer on FluidSynth.
 add_library(platform_media_devices STATIC
+  audible_end.cpp audible_end.h
   device_errors.cpp device_errors.h
   device_table.cpp device_table.h
   media_file.cpp media_file.h

@@ -1,10 +1,12 @@
 #include "platform/media/media_player.h"
 
+#include <QTimer>
 #include <mutex>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/media/audio_output.h"
+#include "platform/media/decoder.h"
 #include "platform/media/media_source.h"
 
 namespace {
@@ -26,7 +28,10 @@ std::unique_ptr<TMediaSource> OpenSource(const QString& path) {
 // end report takes the same lock from the output's thread.
 class TMediaPlayer::Impl {
  public:
-  explicit Impl(TMediaPlayer& owner) : owner_(owner) {}
+  explicit Impl(TMediaPlayer& owner) : owner_(owner) {
+    outputCheck_.setInterval(kOutputCheckMs);
+    QObject::connect(&outputCheck_, &QTimer::timeout, &owner_, [this] { CheckOutput(); });
+  }
 
   bool IsOpen() const { return output_ != nullptr; }
 
@@ -36,10 +41,19 @@ class TMediaPlayer::Impl {
 
   void Open(const QString& fileName) {
     Close();
-    auto source = OpenSource(fileName);
+    std::shared_ptr<TMediaSource> source = OpenSource(fileName);
+    std::vector<float> primer = ReadPrimer(*source);
     auto output = CreateAudioOutput();
-    output->Open(source->Format());
+    try {
+      output->Open(source->Format());
+    } catch (const ENoSoundOutput& error) {
+      LoseOutput(error.Message());
+      throw;
+    }
+    if (outputCheck_.isActive()) FindOutput();
     source_ = std::move(source);
+    primer_ = std::move(primer);
+    played_ = false;
     output_ = std::move(output);
     std::lock_guard lock(mutex_);
     mode_ = mpStopped;
@@ -49,6 +63,7 @@ class TMediaPlayer::Impl {
   void Close() {
     if (!IsOpen()) return;
     output_->Stop();
+    decoder_.reset();
     output_.reset();
     source_.reset();
     std::lock_guard lock(mutex_);
@@ -81,10 +96,16 @@ class TMediaPlayer::Impl {
       output_->Resume();
       return;
     }
-    // No play is running, so nothing else reads the source now.
-    if (rewind) source_->Rewind();
-    const bool started =
-        output_->Start(*source_, [this](TAudioEnd end, const QString&) { OutputEnded(end); });
+    // The first play begins with what Open decoded; a play after the end, back at the start.
+    const auto from = rewind ? TDecoder::TFrom::Start
+                             : (played_ ? TDecoder::TFrom::Here : TDecoder::TFrom::Primer);
+    played_ = true;
+    decoder_.reset();
+    decoder_ = std::make_unique<TDecoder>(source_, turn_, from, std::move(primer_));
+    // Cleared when the decoder goes, which is always before the output.
+    decoder_->SetOnReady([output = output_.get()] { output->FramesReady(); });
+    const bool started = output_->Start(
+        *decoder_, [this](TAudioEnd end, const QString& message) { OutputEnded(end, message); });
     if (!started) {
       // A play that cannot start raises nothing: the medium stays stopped, no notice comes.
       std::lock_guard lock(mutex_);
@@ -117,16 +138,45 @@ class TMediaPlayer::Impl {
 
   TMPNotifyValues NotifyValue() const { return notifyValue_; }
 
+  QString OutputLost() const {
+    std::lock_guard lock(mutex_);
+    return outputLost_;
+  }
+
   QString fileName;
   bool autoRewind = true;
 
  private:
   // On the output's thread.
-  void OutputEnded(TAudioEnd end) {
+  void OutputEnded(TAudioEnd end, const QString& message) {
+    if (end == TAudioEnd::Failed) LoseOutput(message);
     std::lock_guard lock(mutex_);
     mode_ = mpStopped;
     atEnd_ = end == TAudioEnd::Heard;
     FinishPendingNotice(end == TAudioEnd::Heard ? nvSuccessful : nvFailure);
+  }
+
+  // On any thread: the sound out is gone; it is looked for from the message loop.
+  void LoseOutput(const QString& reason) {
+    {
+      std::lock_guard lock(mutex_);
+      outputLost_ = reason.isEmpty() ? QStringLiteral("the sound output was lost") : reason;
+    }
+    QMetaObject::invokeMethod(
+        &owner_, [this] { outputCheck_.start(); }, Qt::QueuedConnection);
+  }
+
+  // On the GUI thread.
+  void CheckOutput() {
+    if (!CreateAudioOutput()->Reachable()) return;
+    FindOutput();
+    if (Application) Application->Dispatch(owner_.OnOutputBack);
+  }
+
+  void FindOutput() {
+    outputCheck_.stop();
+    std::lock_guard lock(mutex_);
+    outputLost_.clear();
   }
 
   // With the lock held: the play that asked for a notice ends with `value`.
@@ -145,14 +195,21 @@ class TMediaPlayer::Impl {
   }
 
   TMediaPlayer& owner_;
-  std::unique_ptr<TMediaSource> source_;
+  std::shared_ptr<TMediaSource> source_;
+  std::vector<float> primer_;  // the first block, decoded by Open
+  bool played_ = false;        // the primer went to a play
+  // Two decoders of one source take turns: one that was stopped may still finish a read.
+  const std::shared_ptr<std::mutex> turn_ = std::make_shared<std::mutex>();
   std::unique_ptr<TAudioOutput> output_;
+  std::unique_ptr<TDecoder> decoder_;  // goes before the output it calls
   TMPNotifyValues notifyValue_ = nvSuccessful;
 
   mutable std::mutex mutex_;
   TMPModes mode_ = mpNotReady;
   bool noticePending_ = false;
   bool atEnd_ = false;
+  QString outputLost_;
+  QTimer outputCheck_;  // on the GUI thread
 };
 
 TMediaPlayer::TMediaPlayer(QObject* parent)
@@ -179,11 +236,15 @@ void TMediaPlayer::SetAutoRewind(bool autoRewind) {
 }
 
 void TMediaPlayer::Open() {
+  Close();  // the open medium goes even when the new one fails to open
   impl_->Open(impl_->fileName);
+  emit MediumChanged();
 }
 
 void TMediaPlayer::Close() {
+  if (!impl_->IsOpen()) return;
   impl_->Close();
+  emit MediumChanged();
 }
 
 void TMediaPlayer::Play() {
@@ -200,6 +261,10 @@ TMPModes TMediaPlayer::Mode() const {
 
 std::int64_t TMediaPlayer::Length() const {
   return impl_->Length();
+}
+
+QString TMediaPlayer::OutputLost() const {
+  return impl_->OutputLost();
 }
 
 TMPNotifyValues TMediaPlayer::NotifyValue() const {

@@ -34,16 +34,27 @@ class TMediaPlayer : public QObject {
   void Play();   // throws "No MCI device open"; returns at once, asks for a notice
   void Pause();  // throws "No MCI device open"; waits until the sound has stopped; no notice
 
+  // Why the sound out was lost (the last Open found none, or it failed during a play); empty
+  // while it is there. While lost, the player looks for it every kOutputCheckMs and raises
+  // OnOutputBack once an Open can find it again.
+  QString OutputLost() const;
+  static constexpr int kOutputCheckMs = 1000;
+
   TMPModes Mode() const;        // mpNotReady when nothing is open
   std::int64_t Length() const;  // milliseconds; throws "No MCI device open"
   TMPNotifyValues NotifyValue() const;
 
   TNotifyEvent OnNotify;
+  TNotifyEvent OnOutputBack;
 
   // How every player opens its files: OpenMediaSource, unless a test installed its own opener
   // (an empty one restores OpenMediaSource).
   using TSourceOpener = std::function<std::unique_ptr<TMediaSource>(const QString& path)>;
   static void SetSourceOpener(TSourceOpener opener);
+
+ signals:
+  // A medium was opened, or the open one closed: its length and name are another now.
+  void MediumChanged();
 
  private:
   class Impl;

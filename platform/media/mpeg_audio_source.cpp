@@ -27,7 +27,7 @@ void Lock(mpg123_handle* decoder, long rate, int channels) {
 
 TMpegAudioSource::TMpegAudioSource(TFileHandle file, const QString& path) : file_(std::move(file)) {
   decoder_ = mpg123_new(nullptr, nullptr);
-  if (decoder_ == nullptr) throw NotValidFile(path, QStringLiteral("wave audio"));
+  if (decoder_ == nullptr) throw NotValidFile(path);
   mpg123_param(decoder_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
   AllowFloatOutput(decoder_);
   long rate = 0;
@@ -37,7 +37,7 @@ TMpegAudioSource::TMpegAudioSource(TFileHandle file, const QString& path) : file
       mpg123_getformat(decoder_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
       channels <= 0) {
     mpg123_delete(decoder_);
-    throw NotValidFile(path, QStringLiteral("wave audio"));
+    throw NotValidFile(path);
   }
   Lock(decoder_, rate, channels);
   format_ = {static_cast<int>(rate), channels};

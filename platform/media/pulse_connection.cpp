@@ -57,20 +57,22 @@ bool TPulseConnection::Connected() const {
   return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
-void TPulseConnection::EnsureConnected() {
-  if (Connected()) return;
+bool TPulseConnection::StartConnecting() {
   Disconnect();
   pa_proplist* properties = NewProplist();
   context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kName, properties);
   pa_proplist_free(properties);
   pa_context_set_state_callback(context_, OnContextState, loop_);
-
+  connectDeadline_ = pa_rtclock_now() + kConnectTimeoutMs * PA_USEC_PER_MSEC;
   // No autospawn: with no server the connection is refused at once instead of starting one.
+  return pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+void TPulseConnection::EnsureConnected() {
+  if (Connected()) return;
   TDeadline deadline{loop_};
-  pa_time_event* timer = nullptr;
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-    timer = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectTimeoutMs * PA_USEC_PER_MSEC,
-                                  OnDeadline, &deadline);
+  if (StartConnecting()) {
+    pa_time_event* timer = pa_context_rttime_new(context_, connectDeadline_, OnDeadline, &deadline);
     WaitWhile([&] {
       const pa_context_state_t state = pa_context_get_state(context_);
       return PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !deadline.passed;
@@ -83,6 +85,14 @@ void TPulseConnection::EnsureConnected() {
                              : QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
   Disconnect();
   throw NoSoundOutput(reason);
+}
+
+bool TPulseConnection::Probe() {
+  if (Connected()) return true;
+  const bool stillConnecting = context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
+                               pa_rtclock_now() < connectDeadline_;
+  if (!stillConnecting) StartConnecting();
+  return false;
 }
 
 void TPulseConnection::WaitWhile(const std::function<bool()>& pending) {

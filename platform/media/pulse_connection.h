@@ -19,6 +19,10 @@ class TPulseConnection {
   // With the lock held: connects unless connected (again after a failure), waiting at most
   // kConnectTimeoutMs. Throws EMCIDeviceError "No sound output is reachable: ...".
   void EnsureConnected();
+  // With the lock held, without waiting: whether the server is there. When it is not, a
+  // connection is started in the background (again after a failure, or when one hangs past
+  // kConnectTimeoutMs), so a later call can say yes.
+  bool Probe();
   // With the lock held, off the loop's thread: waits for a signal from the loop while `pending`.
   void WaitWhile(const std::function<bool()>& pending);
 
@@ -33,10 +37,13 @@ class TPulseConnection {
  private:
   TPulseConnection();
   ~TPulseConnection();
+  // A new context, connecting; false when it could not even start.
+  bool StartConnecting();
   void Disconnect();
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  pa_usec_t connectDeadline_ = 0;  // on the loop's clock
 };
 
 // Holds the main loop's lock for a scope.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/media/decoder.h"
 #include "platform/media/pulse_connection.h"
 
 namespace {
@@ -64,31 +65,27 @@ void TPulseOutput::Open(const TMediaSource::TFormat& format) {
   Connection().EnsureConnected();
 }
 
-bool TPulseOutput::Start(TMediaSource& source, TEndHandler onEnd) {
+bool TPulseOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
   TPulseLock lock;
   Disconnect();
   if (!Connection().Connected()) return false;
-
-  // The first block is read here, so a source without frames ends at once and the server's
-  // first request is answered without waiting on the decoder.
-  const std::int64_t blockFrames = std::int64_t{spec_.rate} * kBlockMs / 1000;
-  primer_.resize(static_cast<std::size_t>(blockFrames * spec_.channels));
-  const std::int64_t got = std::max<std::int64_t>(0, source.Read(primer_.data(), blockFrames));
-  primer_.resize(static_cast<std::size_t>(got * spec_.channels));
-  primed_ = 0;
-  if (got == 0) {
+  if (decoder.Finished()) {
     onEnd(TAudioEnd::Heard, QString());
     return true;
   }
-
-  source_ = &source;
+  decoder_ = &decoder;
   onEnd_ = std::move(onEnd);
   sourceEnded_ = false;
   corked_ = false;
   if (Connect()) return true;
-  source_ = nullptr;
+  decoder_ = nullptr;
   onEnd_ = nullptr;
   return false;
+}
+
+void TPulseOutput::FramesReady() {
+  TPulseLock lock;
+  if (decoder_ && stream_ && State() == PA_STREAM_READY) FeedLater();
 }
 
 std::uint32_t TPulseOutput::Bytes(int milliseconds) const {
@@ -147,14 +144,18 @@ void TPulseOutput::Stop() {
   Disconnect();
 }
 
+bool TPulseOutput::Reachable() {
+  TPulseLock lock;
+  return Connection().Probe();
+}
+
 void TPulseOutput::WaitWhileCreating() {
   Connection().WaitWhile([this] { return State() == PA_STREAM_CREATING; });
 }
 
 void TPulseOutput::Disconnect() {
   onEnd_ = nullptr;
-  source_ = nullptr;
-  primer_.clear();
+  decoder_ = nullptr;
   if (!stream_) return;
   Cancel(drain_);
   Cancel(timing_);
@@ -194,13 +195,8 @@ void TPulseOutput::OnWritable(pa_stream*, size_t bytes, void* self) {
 }
 
 void TPulseOutput::Feed(size_t bytes) {
-  if (!source_) return;  // the play has ended
+  if (!decoder_) return;  // the play has ended
   const std::size_t frameBytes = FrameBytes();
-  // The first block goes out alone: the rest of the first request is decoded once the sound
-  // has started.
-  const std::size_t primerBytes = (primer_.size() - primed_) * sizeof(float);
-  const bool more = primerBytes > 0 && bytes > primerBytes;
-  if (more) bytes = primerBytes;
   while (!sourceEnded_ && bytes >= frameBytes) {
     void* data = nullptr;
     size_t size = bytes;
@@ -209,37 +205,27 @@ void TPulseOutput::Feed(size_t bytes) {
       return;
     }
     const std::int64_t got =
-        ReadFrames(static_cast<float*>(data), static_cast<std::int64_t>(size / frameBytes));
+        decoder_->Take(static_cast<float*>(data), static_cast<std::int64_t>(size / frameBytes));
     if (got == 0) {
+      // Nothing ready: at the end, the drain follows; otherwise the decoder's OnReady brings
+      // the rest, and until then the server plays what it has.
       pa_stream_cancel_write(stream_);
-      sourceEnded_ = true;
+      sourceEnded_ = decoder_->Finished();
       break;
     }
     const std::size_t written = static_cast<std::size_t>(got) * frameBytes;
     pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE);
     bytes -= std::min(bytes, written);
   }
-  if (more && !sourceEnded_) FeedLater();
   DrainAtTheEnd();
 }
 
 // The drain also starts a stream still waiting for its prebuffer (a short file). It never
 // completes while corked, so a paused stream drains once resumed.
 void TPulseOutput::DrainAtTheEnd() {
-  if (sourceEnded_ && !corked_ && !drain_ && source_) {
+  if (sourceEnded_ && !corked_ && !drain_ && decoder_) {
     drain_ = pa_stream_drain(stream_, OnDrained, this);
   }
-}
-
-std::int64_t TPulseOutput::ReadFrames(float* interleaved, std::int64_t frames) {
-  if (primed_ < primer_.size()) {
-    const std::size_t count =
-        std::min(primer_.size() - primed_, static_cast<std::size_t>(frames) * spec_.channels);
-    std::memcpy(interleaved, primer_.data() + primed_, count * sizeof(float));
-    primed_ += count;
-    return static_cast<std::int64_t>(count / spec_.channels);
-  }
-  return std::max<std::int64_t>(0, source_->Read(interleaved, frames));
 }
 
 void TPulseOutput::FeedLater() {
@@ -275,7 +261,7 @@ void TPulseOutput::OnDrained(pa_stream*, int, void* self) {
 
 void TPulseOutput::Finish(TAudioEnd end, const QString& message) {
   TEndHandler onEnd = std::exchange(onEnd_, nullptr);
-  source_ = nullptr;
+  decoder_ = nullptr;
   if (end == TAudioEnd::Heard) {
     Detach();
     LeaveAfterDeviceDelay();

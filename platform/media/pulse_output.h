@@ -2,24 +2,19 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <vector>
-
 #include "platform/media/audio_output.h"
 
 // Sound out through the PulseAudio client API (PipeWire desktops serve it too). The server's
-// write requests are fed by decoding straight into its buffers on the main loop's thread.
-// The server asks for sound in large steps, so a play costs about ten wake-ups a second,
-// while the device itself keeps only about 10 ms (what is left of the buffer after two
-// refill steps, halved): start, pause (cork) and stop (flush) stay prompt even on devices that
-// cannot take back what they were given. Sound starts as soon as the first small block is
-// there.
+// write requests are answered by copying what the play's decoder has ready; when it has too
+// little, the rest follows as soon as the decoder has more. The server asks for sound in large
+// steps, so a play costs about ten wake-ups a second, while the device itself keeps only about
+// 10 ms (what is left of the buffer after two refill steps, halved): start, pause (cork) and
+// stop (flush) stay prompt even on devices that cannot take back what they were given.
 class TPulseOutput : public TAudioOutput {
  public:
   static constexpr int kBufferMs = 220;
   static constexpr int kRefillMs = 100;
   static constexpr int kStartMs = 10;
-  // Decoded before the play starts; it goes out before the rest of the first request is made.
-  static constexpr int kBlockMs = 40;
 
   TPulseOutput() = default;
   ~TPulseOutput() override;
@@ -27,10 +22,12 @@ class TPulseOutput : public TAudioOutput {
   TPulseOutput& operator=(const TPulseOutput&) = delete;
 
   void Open(const TMediaSource::TFormat& format) override;
-  bool Start(TMediaSource& source, TEndHandler onEnd) override;
+  bool Start(TDecoder& decoder, TEndHandler onEnd) override;
+  void FramesReady() override;
   void Pause() override;
   void Resume() override;
   void Stop() override;
+  bool Reachable() override;
 
  private:
   // On the main loop's thread.
@@ -45,7 +42,6 @@ class TPulseOutput : public TAudioOutput {
   void FeedLater();
   void DrainAtTheEnd();
   void CancelFeedLater();
-  std::int64_t ReadFrames(float* interleaved, std::int64_t frames);
   void Finish(TAudioEnd end, const QString& message);
   void LeaveAfterDeviceDelay();
   void Leave();
@@ -62,10 +58,8 @@ class TPulseOutput : public TAudioOutput {
 
   pa_sample_spec spec_{};
   pa_stream* stream_ = nullptr;
-  TMediaSource* source_ = nullptr;
+  TDecoder* decoder_ = nullptr;  // the play's, until it ends
   TEndHandler onEnd_;
-  std::vector<float> primer_;  // the first block, read by Start, not yet written
-  std::size_t primed_ = 0;     // samples of the primer already written
   bool sourceEnded_ = false;
   bool corked_ = false;
   bool disconnecting_ = false;

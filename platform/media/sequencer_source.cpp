@@ -12,6 +12,14 @@ namespace {
 constexpr std::int64_t kBlockFrames = 256;
 // Far beyond any real song, and a bound on what is read into memory.
 constexpr qint64 kMaxMidiFileBytes = 64 * 1024 * 1024;
+// Once the last event has passed, sound below -60 dBFS counts as silence: release and reverb
+// tails sink below it seconds before the synthesizer lets go of their voices, and a play that
+// waited for those would make the gap after it seconds too long.
+constexpr float kSilenceLevel = 1e-3f;
+// The sound stays below that level this long before the play ends, so a tremolo or two layered
+// samples beating, dipping under it for a moment, do not cut the tail short. The quiet frames are
+// held back and dropped at the end, so the hold adds nothing to the gap.
+constexpr std::int64_t kSilenceHoldFrames = TSynthEngine::kSampleRate / 10;  // 100 ms
 constexpr int kSustainPedal = 64;
 constexpr int kSostenutoPedal = 66;
 
@@ -23,7 +31,8 @@ TSequencerSource::TSequencerSource(TSynthLease engine, QByteArrayView smf,
       smf_(smf.toByteArray()),
       lengthMs_(std::llround(timing.LengthMs)),
       lastEventFrame_(std::llround(timing.LengthMs * TSynthEngine::kSampleRate / 1000.0)),
-      lastTick_(timing.LastTick) {
+      lastTick_(timing.LastTick),
+      audibleEnd_(2, kSilenceLevel, kSilenceHoldFrames) {
   StartPlayer();
 }
 
@@ -37,12 +46,12 @@ void TSequencerSource::StartPlayer() {
   fluid_player_play(player_);
   renderedFrames_ = 0;
   released_ = false;
+  audibleEnd_.Reset();
 }
 
 bool TSequencerSource::Ended() const {
   if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) return true;
-  return renderedFrames_ >= lastEventFrame_ &&
-         fluid_synth_get_active_voice_count(engine_->Synth()) == 0;
+  return renderedFrames_ >= lastEventFrame_ && audibleEnd_.Ended();
 }
 
 void TSequencerSource::ReleaseHeldSoundAtTheEnd() {
@@ -58,15 +67,33 @@ void TSequencerSource::ReleaseHeldSoundAtTheEnd() {
   }
 }
 
+void TSequencerSource::Render(float* interleaved, int frames) {
+  engine_->Render(interleaved, frames);
+  renderedFrames_ += frames;
+  ReleaseHeldSoundAtTheEnd();
+}
+
 std::int64_t TSequencerSource::Read(float* interleaved, std::int64_t frames) {
   std::int64_t done = 0;
-  while (done < frames && !Ended()) {
-    const int block = static_cast<int>(std::min(kBlockFrames, frames - done));
-    engine_->Render(interleaved + 2 * done, block);
-    done += block;
-    renderedFrames_ += block;
-    ReleaseHeldSoundAtTheEnd();
+  while (done < frames) {
+    done += audibleEnd_.TakeCleared(interleaved + 2 * done, frames - done);
+    if (done == frames || Ended()) break;
+    if (renderedFrames_ < lastEventFrame_) {
+      // Up to the last event everything plays, rests too.
+      const auto block = static_cast<int>(
+          std::min({kBlockFrames, frames - done, lastEventFrame_ - renderedFrames_}));
+      Render(interleaved + 2 * done, block);
+      audibleEnd_.Pass(interleaved + 2 * done, block);
+      done += block;
+    } else {
+      float block[2 * kBlockFrames];
+      Render(block, kBlockFrames);
+      audibleEnd_.Hold(block, kBlockFrames);
+    }
   }
+  // The play is over: the engine is cleaned now, while the output drains, so closing the file
+  // when the gap is over costs nothing.
+  if (done < frames) engine_->Reset();
   return done;
 }
 
@@ -79,7 +106,7 @@ void TSequencerSource::Rewind() {
 std::unique_ptr<TMediaSource> OpenSequencer(const QString& path) {
   const TFileHandle file = OpenRegularFile(path);
   const QByteArray bytes = ReadAtMost(file, kMaxMidiFileBytes, path);
-  const auto invalid = [&] { return NotValidFile(path, QStringLiteral("MIDI")); };
+  const auto invalid = [&] { return NotValidFile(path); };
   if (bytes.size() > kMaxMidiFileBytes) throw invalid();
   const auto smf = bytes.startsWith("RIFF") ? UnwrapRmid(bytes) : QByteArrayView(bytes);
   if (!smf) throw invalid();

@@ -3,12 +3,14 @@
 #include <QByteArrayView>
 #include <memory>
 
+#include "platform/media/audible_end.h"
 #include "platform/media/media_source.h"
 #include "platform/media/midi_file.h"
 #include "platform/media/synth_pool.h"
 
 // The sequencer device: a Standard MIDI File rendered by FluidSynth with the General MIDI
-// soundfont. The play ends once the last event is due and no voice sounds any more.
+// soundfont. The play ends once the last event has passed and the sound has died away below
+// hearing, at its last audible frame.
 class TSequencerSource : public TMediaSource {
  public:
   // `smf` is timed in ticks per quarter note; `timing` is what ReadMidiTiming found in it.
@@ -22,6 +24,8 @@ class TSequencerSource : public TMediaSource {
 
  private:
   bool Ended() const;
+  // Renders the next frames and lets go of held sound once the last event has gone out.
+  void Render(float* interleaved, int frames);
   // Once the last event has gone to the synthesizer, lets go of every note still held by a
   // missing note off or a pedal left down, so a sustained instrument dies away there.
   void ReleaseHeldSoundAtTheEnd();
@@ -36,6 +40,7 @@ class TSequencerSource : public TMediaSource {
   std::int64_t lastTick_;
   bool released_ = false;
   std::int64_t renderedFrames_ = 0;
+  TAudibleEnd audibleEnd_;
 };
 
 // Opens an SMF, or an RMI that wraps one, on the sequencer. Throws EMCIDeviceError.

@@ -79,15 +79,24 @@ TSynthEngine::~TSynthEngine() {
 void TSynthEngine::Render(float* interleaved, int frames) {
   fluid_synth_write_float(synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
   renderedFrames_ += frames;
+  clean_ = false;
 }
 
 void TSynthEngine::Reset() {
+  if (clean_) return;
   // Drop the rest of the current block: it still holds the previous user's sound.
   const auto rest =
       static_cast<int>((kBlockFrames - renderedFrames_ % kBlockFrames) % kBlockFrames);
   float discard[2 * kBlockFrames];
   Render(discard, rest);
-  fluid_synth_system_reset(synth_);
+  // A system reset takes back a voice-off still waiting for the next block, so the voices,
+  // released ones too, are stopped first and a block is rendered for that to take effect.
+  fluid_synth_all_sounds_off(synth_, -1);
+  for (int round = 0; round < kResetRounds; ++round) {
+    Render(discard, kBlockFrames);
+    fluid_synth_system_reset(synth_);
+  }
+  clean_ = true;
 }
 
 void TSynthReturn::operator()(TSynthEngine* engine) const {

@@ -22,13 +22,20 @@ class TSynthEngine {
   fluid_synth_t* Synth() const { return synth_; }
   // Renders interleaved stereo; all rendering goes through here so Reset can finish the block.
   void Render(float* interleaved, int frames);
-  // Silences every voice and effect and resets the channels, so the next user starts clean.
+  // Silences every voice and effect and resets the channels, so the next user starts clean;
+  // nothing to do when nothing was rendered since the last reset.
   void Reset();
 
  private:
   // The synthesizer renders in blocks of 64 frames and hands out what is left of a block first.
   static constexpr int kBlockFrames = 64;
+  // A system reset clears the reverb's delay lines but not what its filters still hold, which
+  // flows back in: after a loud chord one reset leaves up to -34 dBFS of it. A reset at every
+  // block for longer than the longest delay line (32 blocks, 46 ms of effects only, about 2 ms
+  // of work) leaves nothing above -140 dBFS.
+  static constexpr int kResetRounds = 32;
   std::int64_t renderedFrames_ = 0;
+  bool clean_ = true;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/media/test_output.h"
 
+#include "platform/media/decoder.h"
+
 #include <algorithm>
 #include <bit>
 #include <utility>
@@ -30,12 +32,13 @@ TTestAudioOutput::~TTestAudioOutput() {
 void TTestAudioOutput::Open(const TMediaSource::TFormat& format) {
   if (!sink_.Unreachable().isEmpty()) throw NoSoundOutput(sink_.Unreachable());
   format_ = format;
+  ++sink_.openedCount_;
 }
 
-bool TTestAudioOutput::Start(TMediaSource& source, TEndHandler onEnd) {
+bool TTestAudioOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
   if (broken_) return false;
   ++startCount_;
-  source_ = &source;
+  decoder_ = &decoder;
   onEnd_ = std::move(onEnd);
   paused_ = false;
   sourceEnded_ = false;
@@ -55,7 +58,7 @@ void TTestAudioOutput::Resume() {
 }
 
 void TTestAudioOutput::Stop() {
-  source_ = nullptr;
+  decoder_ = nullptr;
   onEnd_ = nullptr;
   paused_ = false;
   buffer_.clear();
@@ -79,6 +82,10 @@ void TTestAudioOutput::RunToEnd() {
   while (Playing()) Advance(kBufferMs);
 }
 
+bool TTestAudioOutput::Reachable() {
+  return sink_.Unreachable().isEmpty();
+}
+
 void TTestAudioOutput::Fail(const QString& message) {
   broken_ = true;
   buffer_.clear();
@@ -96,7 +103,7 @@ void TTestAudioOutput::Fill() {
     const std::int64_t wanted = capacity - BufferedFrames();
     const std::size_t at = buffer_.size();
     buffer_.resize(at + static_cast<std::size_t>(wanted * format_.Channels));
-    const std::int64_t got = std::max<std::int64_t>(0, source_->Read(buffer_.data() + at, wanted));
+    const std::int64_t got = decoder_->TakeWaiting(buffer_.data() + at, wanted);
     buffer_.resize(at + static_cast<std::size_t>(got * format_.Channels));
     sourceEnded_ = got == 0;
   }
@@ -118,7 +125,7 @@ void TTestAudioOutput::EndIfDone() {
 void TTestAudioOutput::End(TAudioEnd end, const QString& message) {
   // The handler is taken first: a play reports its end once.
   TEndHandler onEnd = std::exchange(onEnd_, nullptr);
-  source_ = nullptr;
+  decoder_ = nullptr;
   paused_ = false;
   onEnd(end, message);
 }
@@ -141,7 +148,6 @@ void TTestAudioSink::RunToEnd() {
 
 void TTestAudioSink::Register(TTestAudioOutput* output) {
   outputs_.push_back(output);
-  ++createdCount_;
 }
 
 void TTestAudioSink::Unregister(TTestAudioOutput* output) {

@@ -12,7 +12,8 @@ class TTestAudioSink;
 // clock, so a ten-minute file "plays" in milliseconds and every heard frame can be checked.
 // Like a real output it keeps a small buffer ahead of what was heard (dropped by Stop), holds
 // still while paused and reports the end only once the last frame has been heard.
-// Everything runs on the caller's thread: the clock pulls the frames itself.
+// Everything runs on the caller's thread: the clock pulls the frames itself, and waits for the
+// decoder to have them, so a test never sees an underrun.
 class TTestAudioOutput : public TAudioOutput {
  public:
   static constexpr int kBufferMs = 40;
@@ -25,10 +26,12 @@ class TTestAudioOutput : public TAudioOutput {
   ~TTestAudioOutput() override;
 
   void Open(const TMediaSource::TFormat& format) override;
-  bool Start(TMediaSource& source, TEndHandler onEnd) override;
+  bool Start(TDecoder& decoder, TEndHandler onEnd) override;
+  void FramesReady() override {}  // the clock waits for the frames itself
   void Pause() override;
   void Resume() override;
   void Stop() override;
+  bool Reachable() override;
 
   // The clock: `milliseconds` of frames are heard (nothing while paused or stopped).
   void Advance(std::int64_t milliseconds);
@@ -57,7 +60,7 @@ class TTestAudioOutput : public TAudioOutput {
 
   TTestAudioSink& sink_;
   TMediaSource::TFormat format_;
-  TMediaSource* source_ = nullptr;
+  TDecoder* decoder_ = nullptr;
   TEndHandler onEnd_;
   bool paused_ = false;
   bool sourceEnded_ = false;
@@ -96,8 +99,8 @@ class TTestAudioSink {
 
   // The newest output that still exists (the open medium's), or nullptr.
   TTestAudioOutput* Output() const { return outputs_.empty() ? nullptr : outputs_.back(); }
-  // Outputs created so far: one per medium opened.
-  int CreatedCount() const { return createdCount_; }
+  // Outputs opened so far: one per medium opened.
+  int OpenedCount() const { return openedCount_; }
 
   // The clock of the newest output (nothing when there is none).
   void Advance(std::int64_t milliseconds);
@@ -111,5 +114,5 @@ class TTestAudioSink {
   bool keepFrames_ = false;
   QString unreachable_;
   std::vector<TTestAudioOutput*> outputs_;
-  int createdCount_ = 0;
+  int openedCount_ = 0;
 };

@@ -5,7 +5,7 @@
 TWaveAudioSource::TWaveAudioSource(TFileHandle file, const QString& path) : file_(std::move(file)) {
   SF_INFO info{};
   sound_ = sf_open_fd(file_.Descriptor(), SFM_READ, &info, SF_FALSE);
-  if (sound_ == nullptr) throw NotValidFile(path, QStringLiteral("wave audio"));
+  if (sound_ == nullptr) throw NotValidFile(path);
   format_ = {info.samplerate, info.channels};
   // The frame count is the container's claim (an estimate for MP3); Read goes by what decodes.
   // A cut Ogg stream claims the largest count there is: its length is not known.

@@ -1,48 +1,16 @@
 #include "platform/settings/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QByteArray>
 #include <algorithm>
-#include <cerrno>
 
+#include "platform/file_start.h"
 #include "platform/native_path.h"
 #include "platform/settings/str_to_int.h"
 
 namespace {
 
-constexpr qsizetype kReadChunk = 64 * 1024;
 constexpr qsizetype kMaxBytesPerCharacter = 4;
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-
-// At most `limit` bytes of a regular file; nothing for a missing file, a folder, a pipe or a
-// device, so the reader never blocks and never holds more than the limit.
-QByteArray ReadFileStart(const QString& fileName, qsizetype limit) {
-  const QByteArray path = EncodeFileName(fileName);
-  if (path.isEmpty() || path.contains('\0')) return {};
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  QByteArray bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    while (bytes.size() < limit) {
-      const qsizetype start = bytes.size();
-      bytes.resize(std::min(start + kReadChunk, limit));
-      const ssize_t got =
-          ::read(fd, bytes.data() + start, static_cast<size_t>(bytes.size() - start));
-      if (got < 0 && errno == EINTR) {
-        bytes.resize(start);
-        continue;
-      }
-      bytes.resize(start + std::max<ssize_t>(got, 0));
-      if (got <= 0) break;
-    }
-  }
-  ::close(fd);
-  return bytes;
-}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

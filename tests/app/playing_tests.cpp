@@ -62,11 +62,11 @@ TEST_F(PlayingTest, ClickingTheEntryLastReportedAgainStartsNothing) {
   TVelmora& form = StartOnTones();
   ClickRow(*form.FileListBox1, 0);
   form.FileListBox1->SetItemIndex(1);  // the program moves on by itself
-  const int opened = sink_.CreatedCount();
+  const int opened = sink_.OpenedCount();
   ClickRow(*form.FileListBox1, 0);
-  EXPECT_EQ(sink_.CreatedCount(), opened);
+  EXPECT_EQ(sink_.OpenedCount(), opened);
   ClickRow(*form.FileListBox1, 2);
-  EXPECT_EQ(sink_.CreatedCount(), opened + 1);
+  EXPECT_EQ(sink_.OpenedCount(), opened + 1);
 }
 
 TEST_F(PlayingTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {

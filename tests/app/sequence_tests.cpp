@@ -1,15 +1,16 @@
-#include <QFile>
+#include <QSet>
 #include <QTest>
+#include <map>
 
 #include "platform/banner/shadow_label.h"
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/drive_combo_box.h"
 #include "platform/filectrl/file_list_box.h"
-#include "platform/filectrl/mounted_drives.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
+#include "tests/filectrl/folder_fixture.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {
@@ -25,6 +26,14 @@ class SequenceTest : public VelmoraFixture {
     WriteSettings(
         QStringLiteral("Mode=%1\nMin=0\nDir=%2\n%3").arg(mode).arg(music_, extraSettings));
     return Start();
+  }
+
+  // Highlights the folder list's entry `name` and opens it with Return.
+  static void OpenByReturn(QListWidget& folders, const QString& name) {
+    for (int row = 0; row < folders.count(); ++row) {
+      if (folders.item(row)->text().trimmed() == name) folders.setCurrentRow(row);
+    }
+    QTest::keyClick(&folders, Qt::Key_Return);
   }
 
   // The name of the file playing now ("" when nothing is open).
@@ -43,20 +52,39 @@ TEST_F(SequenceTest, NextPlaysTheFolderInOrderAndWrapsRound) {
   EXPECT_EQ(form.FileListBox1->ItemIndex(), -1);  // start-up leaves no highlight
   QStringList order;
   for (int i = 0; i < 4; ++i) order << NextAfterGap();
-  // From no selection Next starts again at the first entry.
-  EXPECT_EQ(order, QStringList({QStringLiteral("a.wav"), QStringLiteral("b.wav"),
-                                QStringLiteral("c.wav"), QStringLiteral("a.wav")}));
+  // Without a highlight Next goes on from the file that played.
+  EXPECT_EQ(order, QStringList({QStringLiteral("b.wav"), QStringLiteral("c.wav"),
+                                QStringLiteral("a.wav"), QStringLiteral("b.wav")}));
   EXPECT_FALSE(form.Timer1->Enabled());
-  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 3 "));
+}
+
+TEST_F(SequenceTest, NextGoesOnFromThePlayingFileWhenAFontChangeClearsTheSelection) {
+  TVelmora& form = StartPlaying(2);
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+  // A font of another text height reads the list anew, with nothing selected.
+  form.FileListBox1->SetListFont({QStringLiteral("Liberation Sans"), -20});
+  ASSERT_EQ(form.FileListBox1->ItemIndex(), -1);
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 3 / 3 "));
+}
+
+TEST_F(SequenceTest, ANewFolderStartsNextAtItsFirstFileEvenWhenItHoldsThePlayingFile) {
+  const QString sub = MakeTones(QStringLiteral("music/sub"), {QStringLiteral("x.wav")});
+  TVelmora& form = StartPlaying(2);
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+  form.DirectoryListBox1->SetDirectory(sub);
+  form.DirectoryListBox1->SetDirectory(music_);
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
 }
 
 TEST_F(SequenceTest, TheGapIsTheTimerItselfAsAOneShot) {
   TVelmora& form = StartPlaying(2, QStringLiteral("Pause=1"));
   form.Timer1->SetInterval(20);
-  const int opened = sink_.CreatedCount();
+  const int opened = sink_.OpenedCount();
   PlayToEnd();
-  ASSERT_TRUE(WaitFor([&] { return sink_.CreatedCount() > opened; }));
-  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // start-up left no selection
+  ASSERT_TRUE(WaitFor([&] { return sink_.OpenedCount() > opened; }));
+  EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_FALSE(form.Timer1->Enabled());
 }
 
@@ -94,6 +122,27 @@ TEST_F(SequenceTest, RandomChangesWithTheTimeOfDay) {
     QTest::qWait(11);  // the next hundredth of a second
   }
   EXPECT_GT(drawn.size(), 5);
+}
+
+TEST_F(SequenceTest, RandomDrawsEveryFileAndTheSameTimeOfDayGivesTheSameFile) {
+  TVelmora& form = StartPlaying(1);
+  const QTime midnight(0, 0);
+  QTime now = midnight;
+  form.TimeOfDay = [&now] { return now; };
+  QSet<int> drawn;
+  std::map<int, int> byHundredth;
+  for (int hundredth = 0; hundredth < 300; ++hundredth) {
+    now = midnight.addMSecs(hundredth * 10);
+    form.mytimer();
+    drawn.insert(form.FileListBox1->ItemIndex());
+    byHundredth[hundredth] = form.FileListBox1->ItemIndex();
+  }
+  EXPECT_EQ(drawn, QSet<int>({0, 1, 2}));  // the last file too
+  for (const auto& [hundredth, index] : byHundredth) {
+    now = midnight.addMSecs(hundredth * 10 + 9);  // the same hundredth of a second
+    form.mytimer();
+    EXPECT_EQ(form.FileListBox1->ItemIndex(), index) << "at hundredth " << hundredth;
+  }
 }
 
 TEST_F(SequenceTest, ModesFourToNineKeepTheSelection) {
@@ -195,37 +244,36 @@ TEST_F(SequenceTest, ATickInsideTheCountPlaysWithTheHalfFinishedCount) {
   EXPECT_FALSE(Playing().isEmpty());
 }
 
+// A hung network mount stalls every reading of the mount table: a folder opened or a drive
+// picked reads it once, with everything the window does for it.
 TEST_F(SequenceTest, OpeningAFolderByReturnPlaysIt) {
   const QString sub = MakeTones(QStringLiteral("music/sub"), {QStringLiteral("x.wav")});
+  const TMountTableFixture table("/dev/sda1 / ext4 rw 0 0\n");
+  drives_ = table.Drives();
   TVelmora& form = StartPlaying(2);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  // The parent folder's entry is the one above the first subfolder.
-  QListWidget& folders = *form.DirectoryListBox1;
-  for (int row = 0; row < folders.count(); ++row) {
-    if (folders.item(row)->text().trimmed() == QStringLiteral("sub")) folders.setCurrentRow(row);
-  }
-  QTest::keyClick(&folders, Qt::Key_Return);
+  const int reads = table.Reads();
+  OpenByReturn(*form.DirectoryListBox1, QStringLiteral("sub"));
   EXPECT_EQ(form.DirectoryListBox1->Directory(), sub);
   EXPECT_EQ(Playing(), QStringLiteral("x.wav"));
   EXPECT_EQ(form.LastIndex, 0);
+  EXPECT_EQ(table.Reads(), reads + 1);
 }
 
 TEST_F(SequenceTest, PickingADrivePlaysItsFolder) {
   const QString usb =
       MakeTones(QStringLiteral("usb"), {QStringLiteral("u1.wav"), QStringLiteral("u2.wav")});
-  QFile table(Path(QStringLiteral("mounts")));
-  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-  table.write(
-      QStringLiteral("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 %1 vfat rw 0 0\n").arg(usb).toUtf8());
-  table.close();
-  SetMountTableFile(table.fileName());
+  const TMountTableFixture table("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + usb.toUtf8() +
+                                 " vfat rw 0 0\n");
+  drives_ = table.Drives();
   TVelmora& form = StartPlaying(2);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  const int reads = table.Reads();
   QTest::keyClick(form.DriveComboBox1, Qt::Key_Down);
-  SetMountTableFile(QStringLiteral("/proc/self/mounts"));
+  EXPECT_EQ(table.Reads(), reads + 1);
   EXPECT_EQ(form.DriveComboBox1->Drive(), usb);
   EXPECT_EQ(form.DirectoryListBox1->Directory(), usb);
   EXPECT_EQ(Playing(), QStringLiteral("u1.wav"));

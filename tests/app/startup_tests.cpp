@@ -22,8 +22,8 @@ TEST_F(StartupTest, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 1 - Random"));
   EXPECT_EQ(form.Timer1->Interval(), 3000u);
   EXPECT_FALSE(form.Timer1->Enabled());
-  EXPECT_EQ(form.DirectoryListBox1->Directory(), QStringLiteral("/"));
-  EXPECT_EQ(form.ClientHeight(), form.GIF1->height());  // collapsed
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), Home());  // the music folder: no ~/Music here
+  EXPECT_EQ(form.ClientHeight(), form.GIF1->height());     // collapsed
   EXPECT_EQ(form.FullHeight, 304);
   EXPECT_EQ(form.FileListBox1->ItemIndex(), -1);
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
@@ -64,11 +64,12 @@ TEST_F(StartupTest, ModeOfZeroOrLessReportsTheConversionAndSkipsTheRest) {
   EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode -1"));
 }
 
-TEST_F(StartupTest, PauseSettingIsTheGapInSixteenBits) {
+TEST_F(StartupTest, PauseSettingIsTheWholeGapInMilliseconds) {
   const struct {
     const char* pause;
     unsigned interval;
-  } cases[] = {{"3", 3000}, {"0", 0}, {"66", 464}, {"65", 65000}, {"-1", 64536}, {"1 ", 3000}};
+  } cases[] = {{"3", 3000},  {"0", 0},     {"66", 66000},   {"86400", 86400000},
+               {"-1", 3000}, {"1 ", 3000}, {"0x10", 16000}, {"99999999", 2147483000}};
   for (const auto& c : cases) {
     WriteSettings(QStringLiteral("Pause=%1").arg(QLatin1String(c.pause)));
     EXPECT_EQ(Start().Timer1->Interval(), c.interval) << "Pause=" << c.pause;
@@ -123,10 +124,11 @@ TEST_F(StartupTest, ModeButtonCyclesRandomNextRepeat) {
   EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 4"));
 }
 
-TEST_F(StartupTest, MissingStartFolderFallsBackToTheRootSilently) {
+TEST_F(StartupTest, MissingStartFolderFallsBackToTheMusicFolderSilently) {
+  QDir(Home()).mkdir(QStringLiteral("Music"));
   WriteSettings(QStringLiteral("Dir=%1").arg(Path(QStringLiteral("gone"))));
   TVelmora& form = Start();
-  EXPECT_EQ(form.DirectoryListBox1->Directory(), QStringLiteral("/"));
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), Home() + QStringLiteral("/Music"));
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
 }
 

@@ -11,6 +11,9 @@
 
 VelmoraFixture::VelmoraFixture() : previousDir_(QDir::currentPath()) {
   RecordedErrors::Take();
+  QDir().mkpath(Home());
+  environment_.Set("HOME", QFile::encodeName(Home()));
+  environment_.Unset("XDG_CONFIG_HOME");
 }
 
 VelmoraFixture::~VelmoraFixture() {
@@ -26,7 +29,7 @@ void VelmoraFixture::WriteSettings(const QString& optionLines) {
 
 TVelmora& VelmoraFixture::Start(const QString& workingDir) {
   QDir::setCurrent(workingDir.isEmpty() ? root_.path() : workingDir);
-  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")));
+  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_);
   return *form_;
 }
 

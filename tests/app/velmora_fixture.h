@@ -10,10 +10,14 @@
 #include <memory>
 
 #include "app/velmora.h"
+#include "platform/filectrl/drive_source.h"
 #include "platform/media/test_output.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scoped_environment.h"
 
-// A player window started in a folder of its own, with the settings the test writes.
+// A player window started in a folder of its own, with the settings the test writes. The user's
+// home is a folder of the fixture's too ($HOME, with XDG_CONFIG_HOME unset), so the start
+// folder does not depend on the machine's user.
 class VelmoraFixture : public ::testing::Test {
  protected:
   VelmoraFixture();
@@ -40,9 +44,15 @@ class VelmoraFixture : public ::testing::Test {
   // The name of the file the player was last given.
   QString PlayerFileName() const;
   QString Path(const QString& relative) const { return root_.filePath(relative); }
+  // The user's home folder during the test: empty at first.
+  QString Home() const { return Path(QStringLiteral("home")); }
 
   TTestAudioSink sink_;  // outlives the window's player
+  // Where the window reads the drives: the system's mount table unless the test sets its own
+  // before Start.
+  std::shared_ptr<TDriveSource> drives_ = std::make_shared<TDriveSource>();
   std::unique_ptr<TVelmora> form_;
+  TScopedEnvironment environment_;
 
  private:
   QTemporaryDir root_;

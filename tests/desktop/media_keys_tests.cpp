@@ -44,8 +44,10 @@ class MediaKeysTest : public VelmoraFixture {
   QVariantMap Metadata() const { return client_->Property(kPlayer, "Metadata").toMap(); }
   QString Title() const { return Metadata().value("xesam:title").toString(); }
   QString Playing() const { return form_->MediaPlayer1->FileName().section(u'/', -1); }
+  // The call is answered first; what it asked for runs next from the message loop.
   void Call(const char* method) const {
     EXPECT_EQ(client_->Call(kPlayer, QString::fromLatin1(method)), QString()) << method;
+    Application->ProcessMessages();
   }
   // The status announced by the newest PropertiesChanged, once `count` have come.
   QString AnnouncedStatus(qsizetype count) const {
@@ -87,7 +89,7 @@ TEST_F(MediaKeysTest, PlayPauseTogglesAsThePausePictureDoes) {
   EXPECT_EQ(form.Image1->Hint(), QStringLiteral("PAUSE"));
   EXPECT_EQ(AnnouncedStatus(2), QStringLiteral("Playing"));
   EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // resumed, not restarted
-  EXPECT_EQ(sink_.CreatedCount(), 1);
+  EXPECT_EQ(sink_.OpenedCount(), 1);
 }
 
 TEST_F(MediaKeysTest, PlayOnlyResumesAndPauseOnlyPauses) {
@@ -114,27 +116,25 @@ TEST_F(MediaKeysTest, PlayOnlyResumesAndPauseOnlyPauses) {
 
 TEST_F(MediaKeysTest, NextPlaysTheNextFileByTheMode) {
   TVelmora& form = StartWithKeys();
-  // Start-up leaves no selection, so the first step is to the first entry, as a gap's end.
+  // Next goes on from the file that plays, as the end of a gap does.
   Call("Next");
-  ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
-  const QVariant firstId = Metadata().value("mpris:trackid");
-  Call("Next");
-  EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
+  ASSERT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_EQ(Title(), QStringLiteral("b.wav"));
-  EXPECT_NE(Metadata().value("mpris:trackid"), firstId);
   ASSERT_TRUE(client_->WaitForChanges(1));
   EXPECT_EQ(client_->Changes()[0].value("Metadata").toMap().value("xesam:title"),
             QStringLiteral("b.wav"));
+  const QVariant firstId = Metadata().value("mpris:trackid");
+  Call("Next");
+  EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
+  EXPECT_NE(Metadata().value("mpris:trackid"), firstId);
   // In the gap after a file, next starts the following one at once and the gap ends.
   PlayToEnd();
   ASSERT_TRUE(form.Timer1->Enabled());
-  EXPECT_EQ(AnnouncedStatus(2), QStringLiteral("Stopped"));
-  Call("Next");
-  EXPECT_EQ(Playing(), QStringLiteral("c.wav"));
-  EXPECT_FALSE(form.Timer1->Enabled());
-  EXPECT_EQ(AnnouncedStatus(3), QStringLiteral("Playing"));
+  EXPECT_EQ(AnnouncedStatus(3), QStringLiteral("Stopped"));
   Call("Next");
   EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // and round
+  EXPECT_FALSE(form.Timer1->Enabled());
+  EXPECT_EQ(AnnouncedStatus(4), QStringLiteral("Playing"));
 }
 
 TEST_F(MediaKeysTest, TheWindowsOwnStartsPausesAndEndsAreAnnounced) {
@@ -161,12 +161,31 @@ TEST_F(MediaKeysTest, TheWindowsOwnStartsPausesAndEndsAreAnnounced) {
 TEST_F(MediaKeysTest, AFileThatCannotOpenIsReportedAndNothingIsShownPlaying) {
   QFile(music_ + QStringLiteral("/b.wav")).open(QIODevice::WriteOnly | QIODevice::Truncate);
   StartWithKeys();
-  Call("Next");
   ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
   Call("Next");
   EXPECT_EQ(RecordedErrors::Take().size(), 1);
   EXPECT_EQ(Status(), QStringLiteral("Stopped"));
   EXPECT_TRUE(Metadata().isEmpty());
+}
+
+// A real error report is a modal box that runs the message loop until it is closed: the
+// desktop's call must have had its answer by then, not wait on the box.
+TEST_F(MediaKeysTest, ACallIsAnsweredBeforeItsWorkCanOpenAnErrorBox) {
+  QFile(music_ + QStringLiteral("/b.wav")).open(QIODevice::WriteOnly | QIODevice::Truncate);
+  StartWithKeys();
+  std::optional<QDBusPendingCall> next;
+  int shown = 0;
+  bool answeredFirst = false;
+  Application->SetErrorReport([&](const QString&, const QString&) {
+    ++shown;
+    answeredFirst = QTest::qWaitFor([&] { return next && next->isFinished(); }, 1000);
+  });
+  next = client_->Send(kPlayer, QStringLiteral("Next"));
+  const bool reported = QTest::qWaitFor([&] { return shown > 0; }, 2000);
+  RecordedErrors::Install(*Application);
+  ASSERT_TRUE(reported);
+  EXPECT_TRUE(answeredFirst);
+  EXPECT_FALSE(next->isError()) << next->error().name().toStdString();
 }
 
 TEST_F(MediaKeysTest, QuitEndsTheMessageLoopAsTheExitButtonDoes) {
@@ -199,7 +218,7 @@ TEST_F(MediaKeysTest, WithoutABusThePlayerGoesOnAsBefore) {
   form.Image1->OnClick();
   PlayToEnd();
   form.Timer1->OnTimer();
-  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));  // from no selection, the first entry
+  EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
   EXPECT_EQ(keys->Service().Status(), TPlaybackStatus::Playing);
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
   QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));

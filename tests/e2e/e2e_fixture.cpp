@@ -21,8 +21,9 @@ QString PlayerE2ETest::StartFolder() const {
   return QStringLiteral("Dir=") + QDir(media.path()).canonicalPath();
 }
 
-void PlayerE2ETest::StartPlayer(const QStringList& options, const QString& display) {
-  ASSERT_TRUE(player.Start(options, display)) << player.Error().toStdString();
+void PlayerE2ETest::StartPlayer(const QStringList& options, const QString& display,
+                                TPlayerProcess::TSettingsPlace place) {
+  ASSERT_TRUE(player.Start(options, display, place)) << player.Error().toStdString();
 }
 
 THeard PlayerE2ETest::ListenUntilSoundFor(double milliseconds) {

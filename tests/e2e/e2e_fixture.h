@@ -22,7 +22,9 @@ class PlayerE2ETest : public testing::Test {
   // The settings line that makes the player open the media folder at start-up.
   QString StartFolder() const;
   // Starts the player with these settings (offscreen unless `display` is given).
-  void StartPlayer(const QStringList& options, const QString& display = QString());
+  void StartPlayer(
+      const QStringList& options, const QString& display = QString(),
+      TPlayerProcess::TSettingsPlace place = TPlayerProcess::TSettingsPlace::BesideTheProgram);
   // Listens until the first sound has gone on for `milliseconds`.
   THeard ListenUntilSoundFor(double milliseconds);
   // Listens until `spans` stretches of sound have been heard, the last followed by `silenceMs`

@@ -11,6 +11,8 @@
 // for at least kSplitSilenceMs. All times are on the sink's clock: frames of the recording.
 struct THeard {
   static constexpr float kLoud = 0.02f;
+  // -60 dBFS: the faintest a fading tail is taken to be heard.
+  static constexpr float kAudible = 1e-3f;
   static constexpr double kSplitSilenceMs = 100;
 
   TRecording recording;

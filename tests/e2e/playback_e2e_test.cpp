@@ -64,6 +64,17 @@ TEST_F(PlayerE2ETest, AMidiFileIsHeardAndThenSilence) {
   EXPECT_GE(heard.TrailingSilenceMs(), 1500) << "the sound did not end";
 }
 
+// An installed program has no settings beside it: it reads the user's own.
+TEST_F(PlayerE2ETest, WithNoSettingsBesideItThePlayerReadsTheUsersOwn) {
+  const TTone tone{660, 700};
+  WriteMedia(QStringLiteral("tone.wav"), tone);
+  ASSERT_NO_FATAL_FAILURE(StartPlayer(kPlayOnceAtStart + QStringList{StartFolder()}, QString(),
+                                      TPlayerProcess::TSettingsPlace::UsersConfiguration));
+  const THeard heard = ListenUntilEnded(1, 1000, 20000);
+  ASSERT_EQ(heard.spans.size(), 1u) << player.ErrorOutput().toStdString();
+  EXPECT_NEAR(heard.Ms(heard.spans[0].Frames()), double(tone.LengthMs), kLengthToleranceMs);
+}
+
 // The block of `pactl list sink-inputs` of the stream that names itself `application`.
 QString SinkInputOf(const QString& list, const QString& application) {
   const QString name = QStringLiteral("application.name = \"%1\"").arg(application);

@@ -2,8 +2,8 @@
 
 #include "tests/e2e/child_process.h"
 
+#include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -21,7 +21,8 @@ TPlayerProcess::~TPlayerProcess() {
   Stop();
 }
 
-bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
+bool TPlayerProcess::Start(const QStringList& options, const QString& display,
+                           TSettingsPlace place) {
   if (!dir_.isValid()) {
     error_ = QStringLiteral("no temporary folder");
     return false;
@@ -33,7 +34,12 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
   }
   QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-  QFile settings(dir_.filePath(QStringLiteral("velmora.ini")));
+  const QString home = dir_.filePath(QStringLiteral("home"));
+  const QString folder = place == TSettingsPlace::BesideTheProgram
+                             ? dir_.path()
+                             : home + QStringLiteral("/.config/velmora");
+  QDir().mkpath(folder);
+  QFile settings(folder + QStringLiteral("/velmora.ini"));
   if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     error_ = QStringLiteral("cannot write ") + settings.fileName();
     return false;
@@ -43,8 +49,13 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
   settings.close();
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(environment_);
   environment.insert(QStringLiteral("PULSE_SERVER"), pulseServer_);
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  if (place == TSettingsPlace::UsersConfiguration) {
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+  }
   if (display.isEmpty()) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   } else {
@@ -64,6 +75,10 @@ bool TPlayerProcess::Start(const QStringList& options, const QString& display) {
     return false;
   }
   return true;
+}
+
+void TPlayerProcess::SetEnvironment(const QString& name, const QString& value) {
+  environment_.insert(name, value);
 }
 
 bool TPlayerProcess::Running() const {

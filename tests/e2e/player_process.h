@@ -1,19 +1,28 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 // The real velmora executable, run as its own process: copied into a private folder beside the
-// velmora.ini the test writes (the player reads its settings only from there), with the test's
-// sound server and either the offscreen platform or an X display.
+// velmora.ini the test writes (or, as for an installed program, with the settings in the
+// configuration folder of a home of its own and none beside it), with the test's sound server
+// and either the offscreen platform or an X display.
 //
 //   TPlayerProcess player(daemon.Server());
 //   ASSERT_TRUE(player.Start({"Mode=2", "Dir=" + folder})) << player.Error().toStdString();
 class TPlayerProcess {
  public:
+  enum class TSettingsPlace { BesideTheProgram, UsersConfiguration };
+
+  // The player's window as xdotool's search finds it by its title, and its client height when
+  // not collapsed.
+  static inline const QString kWindowTitle = QStringLiteral("Velmora\u00B7");
+  static constexpr int kClientHeight = 304;
+
   explicit TPlayerProcess(const QString& pulseServer);
   ~TPlayerProcess();  // stops the player if it still runs
   TPlayerProcess(const TPlayerProcess&) = delete;
@@ -22,7 +31,10 @@ class TPlayerProcess {
   // Writes the "Options" section from `options` ("Key=value" lines) and starts the player; on
   // the offscreen platform when `display` is empty, on that X display otherwise. The working
   // directory is the executable's folder, never a folder the settings name.
-  bool Start(const QStringList& options, const QString& display = QString());
+  bool Start(const QStringList& options, const QString& display = QString(),
+             TSettingsPlace place = TSettingsPlace::BesideTheProgram);
+  // Sets a variable of the player's environment, over the test's own, for the next Start.
+  void SetEnvironment(const QString& name, const QString& value);
   const QString& Error() const { return error_; }
 
   bool Running() const;
@@ -39,6 +51,7 @@ class TPlayerProcess {
 
  private:
   QString pulseServer_;
+  QProcessEnvironment environment_;
   QTemporaryDir dir_;
   QString error_;
   std::unique_ptr<QProcess> process_;

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QThread>
+#include <functional>
 
 namespace {
 
@@ -15,9 +17,22 @@ constexpr int kStartTimeoutMs = 10000;
 constexpr int kToolTimeoutMs = 5000;
 constexpr int kPollMs = 20;
 
+constexpr int kWaitMs = 5000;
+
 bool DisplayTaken(int display) {
   return QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)) ||
          QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display));
+}
+
+// Asks `probe` again and again until it holds or `timeoutMs` has passed.
+bool PollFor(const std::function<bool()>& probe, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!probe()) {
+    if (clock.elapsed() >= timeoutMs) return false;
+    QThread::msleep(kPollMs);
+  }
+  return true;
 }
 
 }  // namespace
@@ -31,6 +46,7 @@ TXDisplay::TXDisplay() {
 }
 
 TXDisplay::~TXDisplay() {
+  for (const auto& client : clients_) EndChildProcess(*client);
   if (server_) EndChildProcess(*server_);
 }
 
@@ -62,11 +78,15 @@ bool TXDisplay::StartOn(int display) {
 }
 
 std::optional<QString> TXDisplay::Xdotool(const QStringList& arguments) const {
+  return Tool(QStringLiteral("xdotool"), arguments);
+}
+
+std::optional<QString> TXDisplay::Tool(const QString& program, const QStringList& arguments) const {
   QProcess tool;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), name_);
   tool.setProcessEnvironment(environment);
-  tool.start(QStringLiteral("xdotool"), arguments);
+  tool.start(program, arguments);
   if (!tool.waitForFinished(kToolTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
       tool.exitCode() != 0) {
     return std::nullopt;
@@ -74,21 +94,130 @@ std::optional<QString> TXDisplay::Xdotool(const QStringList& arguments) const {
   return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
+QStringList TXDisplay::Windows(const QString& title) const {
+  const auto windows = Xdotool(
+      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+  return windows ? windows->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
 QString TXDisplay::WaitForWindow(const QString& title, int timeoutMs) const {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < timeoutMs) {
-    const auto windows = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"), title});
-    if (windows && !windows->isEmpty()) return windows->section(u'\n', 0, 0);
+    const QStringList windows = Windows(title);
+    if (!windows.isEmpty()) return windows.first();
     QThread::msleep(kPollMs * 5);
   }
   return QString();
 }
 
-bool TXDisplay::Click(const QString& window, QPoint point) const {
+bool TXDisplay::Click(const QString& window, QPoint point, int button) const {
   return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                   QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-                  QStringLiteral("1")})
+                  QString::number(button)})
       .has_value();
+}
+
+bool TXDisplay::MoveMouse(const QString& window, QPoint point) const {
+  return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                  QString::number(point.x()), QString::number(point.y())})
+      .has_value();
+}
+
+bool TXDisplay::Keys(const QStringList& keys) const {
+  return Xdotool(QStringList{QStringLiteral("key")} + keys).has_value();
+}
+
+bool TXDisplay::Focus(const QString& window) const {
+  return Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).has_value();
+}
+
+QString TXDisplay::FocusedWindow() const {
+  return Xdotool({QStringLiteral("getwindowfocus")}).value_or(QString());
+}
+
+// xwininfo, as xdotool's geometry counts a window manager's frame offset twice.
+std::optional<QRect> TXDisplay::Geometry(const QString& window) const {
+  const auto info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+  if (!info) return std::nullopt;
+  const auto value = [&](const char* field) {
+    const QRegularExpression line(QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(*info).captured(1).toInt();
+  };
+  return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+               value("Height"));
+}
+
+bool TXDisplay::Viewable(const QString& window) const {
+  const auto info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+  return info && info->contains(QStringLiteral("Map State: IsViewable"));
+}
+
+std::optional<QMargins> TXDisplay::FrameExtents(const QString& window) const {
+  const auto property = Tool(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+  // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+  const QRegularExpressionMatch extents =
+      QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+          .match(property.value_or(QString()));
+  if (!extents.hasMatch()) return std::nullopt;
+  return QMargins(extents.captured(1).toInt(), extents.captured(3).toInt(),
+                  extents.captured(2).toInt(), extents.captured(4).toInt());
+}
+
+QStringList TXDisplay::VisibleWindowsOf(qint64 pid) const {
+  const auto windows = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), QString::number(pid)});
+  return windows ? windows->split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+std::unique_ptr<QProcess> TXDisplay::StartClient(const QString& program,
+                                                 const QStringList& arguments) {
+  auto client = std::make_unique<QProcess>();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), name_);
+  client->setProcessEnvironment(environment);
+  client->setStandardInputFile(QProcess::nullDevice());
+  client->setStandardOutputFile(QProcess::nullDevice());
+  client->setStandardErrorFile(QProcess::nullDevice());
+  client->start(program, arguments);
+  if (!client->waitForStarted(kStartTimeoutMs)) return nullptr;
+  return client;
+}
+
+QString TXDisplay::OpenOtherWindow() {
+  auto client = StartClient(
+      QStringLiteral("xmessage"),
+      {QStringLiteral("-geometry"), QStringLiteral("+600+450"), QStringLiteral("another program")});
+  if (!client) return QString();
+  clients_.push_back(std::move(client));
+  QString window;
+  PollFor(
+      [&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--classname"), QStringLiteral("^xmessage$")})
+                     .value_or(QString())
+                     .section(u'\n', 0, 0);
+        return !window.isEmpty();
+      },
+      kWaitMs);
+  return !window.isEmpty() && Focus(window) ? window : QString();
+}
+
+// Openbox with the settings it comes with and no session: nothing of the user's desktop comes in.
+bool TXDisplay::StartWindowManager() {
+  auto manager = StartClient(QStringLiteral("openbox"),
+                             {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                              QStringLiteral("/etc/xdg/openbox/rc.xml")});
+  if (!manager) return false;
+  clients_.push_back(std::move(manager));
+  return PollFor(
+      [&] {
+        return Tool(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .value_or(QString())
+            .contains(QStringLiteral("window id"));
+      },
+      kWaitMs);
 }

@@ -177,11 +177,13 @@ TEST_F(FolderListTest, EachDriveRemembersTheLastFolderShownOnIt) {
                                  "/usb vfat rw 0 0\n/dev/mmcblk0p1 " + root +
                                  "/card vfat rw 0 0\n");
   const QString usb = fixture.PathOf("usb");
-  folders.SetDirectory(fixture.PathOf("usb/music/live"));
-  folders.SetDirectory(fixture.PathOf("usb/music"));
-  EXPECT_EQ(folders.Drive(), usb);
-  folders.SetDirectory(fixture.PathOf("music/b"));
-  EXPECT_EQ(folders.Drive(), QStringLiteral("/"));
+  // A list of its own, on the drives of this table.
+  TDirectoryListBox list(table.Drives());
+  list.SetDirectory(fixture.PathOf("usb/music/live"));
+  list.SetDirectory(fixture.PathOf("usb/music"));
+  EXPECT_EQ(list.Drive(), usb);
+  list.SetDirectory(fixture.PathOf("music/b"));
+  EXPECT_EQ(list.Drive(), QStringLiteral("/"));
 
   const struct {
     QString drive;
@@ -193,12 +195,12 @@ TEST_F(FolderListTest, EachDriveRemembersTheLastFolderShownOnIt) {
       {fixture.PathOf("card"), fixture.PathOf("card")},
   };
   for (const auto& step : steps) {
-    folders.SetDrive(step.drive);
-    EXPECT_EQ(folders.Directory(), step.folder) << step.drive.toStdString();
-    EXPECT_EQ(folders.Drive(), step.drive);
+    list.SetDrive(step.drive);
+    EXPECT_EQ(list.Directory(), step.folder) << step.drive.toStdString();
+    EXPECT_EQ(list.Drive(), step.drive);
   }
-  EXPECT_THROW(folders.SetDrive(fixture.PathOf("usb/music")), EInvalidPath);
-  EXPECT_EQ(folders.Directory(), fixture.PathOf("card"));
+  EXPECT_THROW(list.SetDrive(fixture.PathOf("usb/music")), EInvalidPath);
+  EXPECT_EQ(list.Directory(), fixture.PathOf("card"));
 }
 
 TEST_F(FolderListTest, AFontOfAnotherHeightChangesTheRowsOnly) {

@@ -30,8 +30,7 @@ class DriveSelectorTest : public testing::Test {
   DriveSelectorTest() {
     for (const char* name : {"nfs", "nfs/albums", "usb", "usb/music"}) fixture.MakeFolder(name);
     fixture.MakeFile("usb/music/a.wav");
-    table.emplace(TableWith(fixture.Path().toUtf8(), true));
-    drives.emplace();
+    drives.emplace(table.Drives());
     drives->SetDirList(&folders);
     folders.SetFileList(&files);
     files.Count();
@@ -51,8 +50,8 @@ class DriveSelectorTest : public testing::Test {
   }
 
   TFolderFixture fixture;
-  std::optional<TMountTableFixture> table;
-  TDirectoryListBox folders;
+  TMountTableFixture table{TableWith(fixture.Path().toUtf8(), true)};
+  TDirectoryListBox folders{table.Drives()};
   TFileListBox files;
   std::optional<TDriveComboBox> drives;
   QStringList events;
@@ -110,6 +109,25 @@ TEST_F(DriveSelectorTest, PickingADriveGoesToItsCurrentFolderWithBothEvents) {
   }
 }
 
+// A hung network mount would stall every reading: one pick reads the table once, with all the
+// folder list does for it and all its handlers ask.
+TEST_F(DriveSelectorTest, APickReadsTheMountTableOnceWithItsHandlers) {
+  ShowAndForget();
+  QStringList seen;
+  drives->OnChange = [this, &seen] {
+    folders.SetDrive(drives->Drive());
+    seen << folders.Drive();
+  };
+  const int before = table.Reads();
+  QTest::keyClick(&*drives, Qt::Key_Down);
+  EXPECT_EQ(seen, QStringList{fixture.PathOf("nfs")});
+  EXPECT_EQ(folders.Directory(), fixture.PathOf("nfs"));
+  EXPECT_EQ(table.Reads(), before + 1);
+  // The next action reads it anew.
+  folders.SetDirectory(fixture.PathOf("nfs/albums"));
+  EXPECT_EQ(table.Reads(), before + 2);
+}
+
 TEST_F(DriveSelectorTest, PickingTheDriveShownDoesNothing) {
   ShowAndForget();
   QSignalSpy picked(&*drives, &QComboBox::activated);
@@ -122,7 +140,7 @@ TEST_F(DriveSelectorTest, PickingTheDriveShownDoesNothing) {
 
 TEST_F(DriveSelectorTest, ADriveGoneAwayIsReportedAndTheSelectorStays) {
   ShowAndForget();
-  table->Rewrite(TableWith(fixture.Path().toUtf8(), false));
+  table.Rewrite(TableWith(fixture.Path().toUtf8(), false));
   RecordedErrors::Take();
   QTest::keyClick(&*drives, Qt::Key_End);
   EXPECT_EQ(RecordedErrors::Take(), QStringList{"Invalid drive."});
@@ -133,7 +151,7 @@ TEST_F(DriveSelectorTest, ADriveGoneAwayIsReportedAndTheSelectorStays) {
 }
 
 TEST_F(DriveSelectorTest, APathOnADriveGoneAwayFailsAsAnInvalidDrive) {
-  table->Rewrite(TableWith(fixture.Path().toUtf8(), false));
+  table.Rewrite(TableWith(fixture.Path().toUtf8(), false));
   for (const QString& text : {fixture.PathOf("usb/music/a.wav"), fixture.PathOf("usb")}) {
     QString error;
     try {

@@ -207,7 +207,8 @@ TEST_F(FileListTest, FileNameAtTheRootHasOneSlash) {
 }
 
 // The user's moves raise the event only for an index other than the one last raised;
-// the program's own selection never counts, a read counts as raising with none selected.
+// the program's own selection never counts, a read counts as raising with none selected. The
+// user never clears the selection.
 TEST_F(FileListTest, UserMovesRaiseTheEventForANewIndexOnly) {
   MakeFiles({"0.wav", "1.wav", "2.wav", "3.wav", "4.wav"});
   list.SetMask(QStringLiteral("*.wav"));
@@ -234,6 +235,15 @@ TEST_F(FileListTest, UserMovesRaiseTheEventForANewIndexOnly) {
       {"down to 1", [&] { PressKey(list, Qt::Key_Down); }, true, 1},
       {"read again", [&] { list.SetMask(QStringLiteral("*")); }, true, -1},
       {"click 1 after the read", [&] { ClickRow(list, 1); }, true, 1},
+      // Ctrl never clears the selection: on the selected entry it keeps it, elsewhere it
+      // selects as a plain click does.
+      {"ctrl-click the selected 1", [&] { ClickRow(list, 1, Qt::ControlModifier); }, false, 1},
+      {"ctrl-space on the selected 1", [&] { PressKey(list, Qt::Key_Space, Qt::ControlModifier); },
+       false, 1},
+      {"ctrl-click 3", [&] { ClickRow(list, 3, Qt::ControlModifier); }, true, 3},
+      {"read once more", [&] { list.SetMask(QStringLiteral("*.wav")); }, true, -1},
+      {"ctrl-click 2 with nothing selected", [&] { ClickRow(list, 2, Qt::ControlModifier); }, true,
+       2},
   };
   for (const auto& step : steps) {
     changes = 0;

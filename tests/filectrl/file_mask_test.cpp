@@ -10,60 +10,84 @@
 namespace {
 
 struct TMaskCase {
+  const char* name;
   const char* mask;
-  QString name;
+  QString file;
   bool matches;
 };
 
 void PrintTo(const TMaskCase& c, std::ostream* out) {
-  *out << '"' << c.mask << "\" ~ \"" << c.name.toStdString() << '"';
+  *out << '"' << c.mask << "\" ~ \"" << c.file.toStdString() << '"';
 }
 
 class FileMaskMatch : public testing::TestWithParam<TMaskCase> {};
 
 TEST_P(FileMaskMatch, MatchesTheWholeNameIgnoringCase) {
   const TMaskCase& c = GetParam();
-  EXPECT_EQ(TFileMask(QString::fromUtf8(c.mask)).Matches(c.name), c.matches);
+  EXPECT_EQ(TFileMask(QString::fromUtf8(c.mask)).Matches(c.file), c.matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileMaskMatch,
     testing::Values(
         // Whole names, ignoring case either way.
-        TMaskCase{"*.wav", "song.wav", true}, TMaskCase{"*.wav", "SONG.WAV", true},
-        TMaskCase{"*.WAV", "song.wav", true}, TMaskCase{"*.wav", "song.wav.bak", false},
-        TMaskCase{"*.wav", "songwav", false}, TMaskCase{"*.wav", ".wav", true},
-        TMaskCase{"song", "my song", false}, TMaskCase{"*", "anything at all", true},
+        TMaskCase{"star_dot_wav", "*.wav", "song.wav", true},
+        TMaskCase{"upper_case_name", "*.wav", "SONG.WAV", true},
+        TMaskCase{"upper_case_mask", "*.WAV", "song.wav", true},
+        TMaskCase{"name_goes_on_after", "*.wav", "song.wav.bak", false},
+        TMaskCase{"dot_missing", "*.wav", "songwav", false},
+        TMaskCase{"star_matches_nothing", "*.wav", ".wav", true},
+        TMaskCase{"part_of_the_name", "song", "my song", false},
+        TMaskCase{"star_alone", "*", "anything at all", true},
         // Unicode letters fold too; "?" is one character, even outside the basic plane.
-        TMaskCase{"été*", "ÉTÉ 1.wav", true}, TMaskCase{"?.wav", "a.wav", true},
-        TMaskCase{"?.wav", "ab.wav", false}, TMaskCase{"?.wav", ".wav", false},
-        TMaskCase{"?.wav", QString::fromUtf8("\xF0\x9F\x8E\xB5.wav"), true},
+        TMaskCase{"accented_letters_fold", "été*", "ÉTÉ 1.wav", true},
+        TMaskCase{"query_one_letter", "?.wav", "a.wav", true},
+        TMaskCase{"query_not_two_letters", "?.wav", "ab.wav", false},
+        TMaskCase{"query_not_nothing", "?.wav", ".wav", false},
+        TMaskCase{"query_one_emoji", "?.wav", QString::fromUtf8("\xF0\x9F\x8E\xB5.wav"), true},
         // Blanks belong to the piece they are in.
-        TMaskCase{" *.jpg", "a.jpg", false}, TMaskCase{" *.jpg", " a.jpg", true},
-        TMaskCase{" *.jpg; *.avi", "movie.avi", false},
-        TMaskCase{" *.jpg; *.avi", " movie.avi", true}, TMaskCase{"*.jpg ", "a.jpg", false},
+        TMaskCase{"leading_blank_missing", " *.jpg", "a.jpg", false},
+        TMaskCase{"leading_blank_there", " *.jpg", " a.jpg", true},
+        TMaskCase{"blank_after_separator_missing", " *.jpg; *.avi", "movie.avi", false},
+        TMaskCase{"blank_after_separator_there", " *.jpg; *.avi", " movie.avi", true},
+        TMaskCase{"trailing_blank_missing", "*.jpg ", "a.jpg", false},
         // Several pieces: any of them.
-        TMaskCase{"*.wav;*.mid", "a.MID", true}, TMaskCase{"*.wav;*.mid", "a.wav", true},
-        TMaskCase{"*.wav;*.mid", "a.midi", false}, TMaskCase{"*.wav;", "a.wav", true},
-        TMaskCase{"", "a.wav", false}, TMaskCase{";;", "a.wav", false},
+        TMaskCase{"second_piece", "*.wav;*.mid", "a.MID", true},
+        TMaskCase{"first_piece", "*.wav;*.mid", "a.wav", true},
+        TMaskCase{"no_piece", "*.wav;*.mid", "a.midi", false},
+        TMaskCase{"empty_last_piece", "*.wav;", "a.wav", true},
+        TMaskCase{"empty_mask", "", "a.wav", false},
+        TMaskCase{"separators_only", ";;", "a.wav", false},
         // Stars in the middle, taken anywhere they fit.
-        TMaskCase{"*a*b*c", "xaybzc", true}, TMaskCase{"*a*b*c", "xaybz", false},
-        TMaskCase{"*a*b*c", "cba", false}, TMaskCase{"a*a", "a", false},
-        TMaskCase{"a*a", "aa", true}, TMaskCase{"a**b", "ab", true},
-        TMaskCase{"*ab*ab", "abab", true}, TMaskCase{"*ab*ab", "aabab", true},
-        TMaskCase{"t?ck*", "track", false}, TMaskCase{"*.?", "x.y", true},
+        TMaskCase{"stars_around_letters", "*a*b*c", "xaybzc", true},
+        TMaskCase{"stars_last_letter_missing", "*a*b*c", "xaybz", false},
+        TMaskCase{"stars_letters_in_another_order", "*a*b*c", "cba", false},
+        TMaskCase{"star_ends_need_two_letters", "a*a", "a", false},
+        TMaskCase{"star_between_nothing", "a*a", "aa", true},
+        TMaskCase{"two_stars_together", "a**b", "ab", true},
+        TMaskCase{"repeated_part", "*ab*ab", "abab", true},
+        TMaskCase{"repeated_part_after_a_false_start", "*ab*ab", "aabab", true},
+        TMaskCase{"query_not_two_letters_inside", "t?ck*", "track", false},
+        TMaskCase{"query_last", "*.?", "x.y", true},
         // Characters special to other pattern languages are plain here.
-        TMaskCase{"*.wav", "[live] set.wav", true}, TMaskCase{"[ab].wav", "a.wav", false},
-        TMaskCase{"[ab].wav", "[AB].wav", true}, TMaskCase{"a.b", "axb", false},
-        TMaskCase{"(x)|y", "y", false}, TMaskCase{"(x)|y", "(X)|Y", true},
-        TMaskCase{"\\d+", "\\D+", true}, TMaskCase{"^$", "^$", true},
-        TMaskCase{"*\\E*", "a\\Eb", true},
+        TMaskCase{"brackets_in_the_name", "*.wav", "[live] set.wav", true},
+        TMaskCase{"brackets_no_class", "[ab].wav", "a.wav", false},
+        TMaskCase{"brackets_plain", "[ab].wav", "[AB].wav", true},
+        TMaskCase{"dot_plain", "a.b", "axb", false},
+        TMaskCase{"bar_no_alternative", "(x)|y", "y", false},
+        TMaskCase{"parentheses_and_bar_plain", "(x)|y", "(X)|Y", true},
+        TMaskCase{"backslash_and_plus_plain", "\\d+", "\\D+", true},
+        TMaskCase{"anchors_plain", "^$", "^$", true},
+        TMaskCase{"quote_end_plain", "*\\E*", "a\\Eb", true},
         // Names with line breaks are still one name.
-        TMaskCase{"a*b", "a\nb", true}, TMaskCase{"a?b", "a\nb", true},
+        TMaskCase{"star_over_a_line_break", "a*b", "a\nb", true},
+        TMaskCase{"query_a_line_break", "a?b", "a\nb", true},
         // A byte that is not UTF-8 is one character of the name.
-        TMaskCase{"*.wav", DecodeFileName("caf\xE9.wav"), true},
-        TMaskCase{"caf?.wav", DecodeFileName("caf\xE9.wav"), true},
-        TMaskCase{"caf??.wav", DecodeFileName("caf\xE9.wav"), false}));
+        TMaskCase{"byte_not_utf8_in_the_name", "*.wav", DecodeFileName("caf\xE9.wav"), true},
+        TMaskCase{"query_a_byte_not_utf8", "caf?.wav", DecodeFileName("caf\xE9.wav"), true},
+        TMaskCase{"byte_not_utf8_is_one_character", "caf??.wav", DecodeFileName("caf\xE9.wav"),
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileMask, KeepsItsTextAsGiven) {
   for (const QString& text :

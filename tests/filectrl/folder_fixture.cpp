@@ -12,18 +12,12 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/filectrl/mounted_drives.h"
 #include "platform/native_path.h"
 
 namespace {
 
 void Check(bool done, const QByteArray& what) {
   if (!done) throw std::runtime_error(("fixture: cannot make " + what).toStdString());
-}
-
-void WriteFile(const QString& path, const QByteArray& contents) {
-  QFile file(path);
-  Check(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size(), path.toUtf8());
 }
 
 }  // namespace
@@ -87,15 +81,16 @@ bool TFolderFixture::MakeDeviceNode(const QByteArray& name) const {
 }
 
 TMountTableFixture::TMountTableFixture(const QByteArray& table)
-    : file_(dir_.filePath(QStringLiteral("mounts"))) {
-  Rewrite(table);
-  SetMountTableFile(file_);
-}
-
-TMountTableFixture::~TMountTableFixture() {
-  SetMountTableFile(QStringLiteral("/proc/self/mounts"));
-}
+    : table_(std::make_shared<TTable>(TTable{table})),
+      drives_(std::make_shared<TDriveSource>([table = table_] {
+        ++table->reads;
+        return table->text;
+      })) {}
 
 void TMountTableFixture::Rewrite(const QByteArray& table) const {
-  WriteFile(file_, table);
+  table_->text = table;
+}
+
+int TMountTableFixture::Reads() const {
+  return table_->reads;
 }

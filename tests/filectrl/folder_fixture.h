@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+#include "platform/filectrl/drive_source.h"
 
 // A fresh folder for one test, filled by name (names are bytes, so any name can be made).
 class TFolderFixture {
@@ -31,16 +34,21 @@ class TFolderFixture {
   QTemporaryDir dir_;
 };
 
-// Points the drive lists at a mount table the test writes, for as long as it lives.
+// A mount table the test writes, and the drive source the lists under test read it from.
 class TMountTableFixture {
  public:
   explicit TMountTableFixture(const QByteArray& table);
-  ~TMountTableFixture();
-  TMountTableFixture(const TMountTableFixture&) = delete;
-  TMountTableFixture& operator=(const TMountTableFixture&) = delete;
+  // The lists read the new table from their next action on.
   void Rewrite(const QByteArray& table) const;
+  const std::shared_ptr<TDriveSource>& Drives() const { return drives_; }
+  // How many times the lists have read the table.
+  int Reads() const;
 
  private:
-  QTemporaryDir dir_;
-  QString file_;
+  struct TTable {
+    QByteArray text;
+    int reads = 0;
+  };
+  std::shared_ptr<TTable> table_;
+  std::shared_ptr<TDriveSource> drives_;
 };

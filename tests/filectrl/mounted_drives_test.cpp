@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "platform/filectrl/drive_source.h"
 #include "platform/native_path.h"
 #include "tests/filectrl/folder_fixture.h"
 #include "tests/support/qt_printers.h"
@@ -92,19 +95,54 @@ TEST(DriveOfPath, TakesTheLongestWholeComponentPrefix) {
   }
 }
 
-TEST(MountedDrives, ReadsTheTableAndLeavesOutMountPointsThatAreNoFolders) {
+TEST(DriveTable, ReadsTheTableFileAndLeavesOutMountPointsThatAreNoFolders) {
   TFolderFixture folder;
   folder.MakeFolder("usb");
   folder.MakeFile("hosts");
+  folder.MakeFile("mounts");
   const QByteArray base = folder.Path().toUtf8();
-  const TMountTableFixture table("/dev/vda / ext4 rw 0 0\n/dev/sdb1 " + base +
-                                 "/usb vfat rw 0 0\n/dev/vda " + base +
-                                 "/hosts ext4 rw 0 0\n/dev/sdc1 " + base + "/gone ext4 rw 0 0\n");
-  EXPECT_EQ(MountedDrives(), (QStringList{QStringLiteral("/"), folder.PathOf("usb")}));
-  EXPECT_TRUE(IsMounted(folder.PathOf("usb")));
-  EXPECT_FALSE(IsMounted(folder.PathOf("gone")));
-  EXPECT_EQ(DriveOfPath(folder.PathOf("usb/music")), folder.PathOf("usb"));
-  EXPECT_EQ(DriveOfPath(folder.PathOf("elsewhere")), QStringLiteral("/"));
+  QFile file(folder.PathOf("mounts"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("/dev/vda / ext4 rw 0 0\n/dev/sdb1 " + base + "/usb vfat rw 0 0\n/dev/vda " + base +
+             "/hosts ext4 rw 0 0\n/dev/sdc1 " + base + "/gone ext4 rw 0 0\n");
+  file.close();
+  TDriveSource source(MountTableFile(file.fileName()));
+  const TDriveSnapshot drives(source);
+  EXPECT_EQ(drives->Drives(), (QStringList{QStringLiteral("/"), folder.PathOf("usb")}));
+  EXPECT_TRUE(drives->IsMounted(QStringLiteral("/")));
+  EXPECT_TRUE(drives->IsMounted(folder.PathOf("usb")));
+  EXPECT_FALSE(drives->IsMounted(folder.PathOf("gone")));
+  EXPECT_FALSE(drives->IsMounted(folder.PathOf("hosts")));
+  EXPECT_FALSE(drives->IsMounted(folder.PathOf("usb/music")));
+  EXPECT_EQ(drives->DriveOf(folder.PathOf("usb/music")), folder.PathOf("usb"));
+  EXPECT_EQ(drives->DriveOf(folder.PathOf("hosts")), QStringLiteral("/"));
+  EXPECT_EQ(drives->DriveOf(folder.PathOf("elsewhere")), QStringLiteral("/"));
+}
+
+TEST(DriveTable, AnUnreadableTableHasTheRootAlone) {
+  TDriveSource source(MountTableFile(QStringLiteral("/nonexistent/mounts")));
+  const TDriveSnapshot drives(source);
+  EXPECT_EQ(drives->Drives(), QStringList{QStringLiteral("/")});
+  EXPECT_EQ(drives->DriveOf(QStringLiteral("/home/me")), QStringLiteral("/"));
+}
+
+// The snapshots taken while one lives share its reading; the next one on its own reads anew.
+TEST(DriveSource, ReadsTheTableOncePerOutermostSnapshot) {
+  TFolderFixture folder;
+  folder.MakeFolder("usb");
+  const QByteArray usb = "/dev/sdb1 " + folder.PathOf("usb").toUtf8() + " vfat rw 0 0\n";
+  const TMountTableFixture table("/dev/vda / ext4 rw 0 0\n" + usb);
+  {
+    const TDriveSnapshot outer(*table.Drives());
+    EXPECT_TRUE(outer->IsMounted(folder.PathOf("usb")));
+    table.Rewrite("/dev/vda / ext4 rw 0 0\n");
+    const TDriveSnapshot inner(*table.Drives());
+    EXPECT_TRUE(inner->IsMounted(folder.PathOf("usb")));
+    EXPECT_EQ(table.Reads(), 1);
+  }
+  const TDriveSnapshot next(*table.Drives());
+  EXPECT_FALSE(next->IsMounted(folder.PathOf("usb")));
+  EXPECT_EQ(table.Reads(), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ target_link_libraries(test_read_to_end PUBLIC platform_media_devices GTest::gtes
 
 velmora_add_test(media_devices_tests
   SOURCES
+    audible_end_tests.cpp
     device_table_tests.cpp
     midi_file_tests.cpp
     open_errors_tests.cpp

@@ -1,5 +1,6 @@
-// Sequencer device: MIDI files render for their length by the tempo map, end when the music
-// has died away, rewind, and play when wrapped as RMI or timed in SMPTE frames.
+// Sequencer device: MIDI files render for their length by the tempo map, end at the last sound
+// above hearing once the last event has passed, rewind, and play when wrapped as RMI or timed in
+// SMPTE frames.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -12,10 +13,22 @@ namespace {
 
 // The flute's release is heard (above -60 dB) for well under this after its note off.
 constexpr double kReleaseMs = 500;
-// The play ends within this of the last sound above -100 dB; the synthesizer's own player
-// would go on for two more seconds of silence.
-constexpr double kEndAfterSoundMs = 50;
-constexpr float kInaudible = 1e-5f;
+// A play ends at its last sample above -60 dB (SoundEndMs's level) or at its last event,
+// whichever comes later, to the frame; this allows for rounding to milliseconds.
+constexpr double kEndToleranceMs = 0.1;
+
+double PlayedMs(const std::vector<float>& samples) {
+  return samples.size() / 2 * 1000.0 / 44100;
+}
+
+// The play went on neither in silence after the sound nor stopped while it was still heard.
+void ExpectEndsAtTheLastAudibleSound(const std::vector<float>& samples,
+                                     const TMediaSource& source) {
+  const double audibleEndMs =
+      std::max(double(source.LengthMs()), SoundEndMs(samples, source.Format()));
+  EXPECT_NEAR(PlayedMs(samples), audibleEndMs, kEndToleranceMs)
+      << "the play does not end at the last sound above -60 dB after the last event";
+}
 
 class SequencerTest : public testing::Test {
  protected:
@@ -38,13 +51,11 @@ TEST_F(SequencerTest, PlaysForItsLengthByTheTempoMapAndEndsWhenTheSoundHasDied) 
   EXPECT_NEAR(source->LengthMs(), 1500, 50);
 
   const std::vector<float> samples = ReadToEnd(*source);
-  const double playedMs = samples.size() / 2 * 1000.0 / 44100;
   const double soundEndMs = SoundEndMs(samples, source->Format());
   EXPECT_GE(soundEndMs, 1500 - 50) << "the note sounds until its release";
   EXPECT_LE(soundEndMs, 1500 + kReleaseMs) << "the tempo change was not followed";
-  EXPECT_GE(playedMs, 1500 - 50);
-  EXPECT_LE(playedMs, SoundEndMs(samples, source->Format(), kInaudible) + kEndAfterSoundMs)
-      << "silence after the music";
+  EXPECT_GE(PlayedMs(samples), 1500 - 50);
+  ExpectEndsAtTheLastAudibleSound(samples, *source);
 }
 
 TEST_F(SequencerTest, ExtensionsOfTheSequencerAllPlay) {
@@ -54,14 +65,17 @@ TEST_F(SequencerTest, ExtensionsOfTheSequencerAllPlay) {
   }
 }
 
+// The reverb's modulation runs on from one play to the next, so a tail crosses -60 dB a little
+// earlier or later each time: every play is held to the end rule, not to the first one's length.
 TEST_F(SequencerTest, RewindStartsTheMusicAgain) {
   const auto source = OpenMediaSource(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
-  const std::vector<float> whole = ReadToEnd(*source);
+  ExpectEndsAtTheLastAudibleSound(ReadToEnd(*source), *source);
 
   source->Rewind();
   const std::vector<float> afterEnd = ReadToEnd(*source);
-  EXPECT_NEAR(double(afterEnd.size()), double(whole.size()), 2 * 44100 * 0.02) << "after the end";
-  EXPECT_GE(SoundEndMs(afterEnd, source->Format()), 1450);
+  EXPECT_GE(SoundEndMs(afterEnd, source->Format()), 1450) << "after the end";
+  EXPECT_LE(SoundEndMs(afterEnd, source->Format()), 1500 + kReleaseMs) << "after the end";
+  ExpectEndsAtTheLastAudibleSound(afterEnd, *source);
 
   std::vector<float> part(2 * 44100);
   ASSERT_EQ(source->Read(part.data(), 44100), 0) << "the end stays the end until a rewind";
@@ -69,8 +83,9 @@ TEST_F(SequencerTest, RewindStartsTheMusicAgain) {
   ASSERT_EQ(source->Read(part.data(), 44100), 44100);
   source->Rewind();
   const std::vector<float> afterPart = ReadToEnd(*source);
-  EXPECT_NEAR(double(afterPart.size()), double(whole.size()), 2 * 44100 * 0.02) << "midway";
-  EXPECT_GE(SoundEndMs(afterPart, source->Format()), 1450);
+  EXPECT_GE(SoundEndMs(afterPart, source->Format()), 1450) << "midway";
+  EXPECT_LE(SoundEndMs(afterPart, source->Format()), 1500 + kReleaseMs) << "midway";
+  ExpectEndsAtTheLastAudibleSound(afterPart, *source);
 }
 
 TEST_F(SequencerTest, RmiPlaysTheMidiFileItWraps) {
@@ -78,11 +93,13 @@ TEST_F(SequencerTest, RmiPlaysTheMidiFileItWraps) {
   const auto plain = OpenMediaSource(Write(QStringLiteral("tone.mid"), smf));
   const auto wrapped = OpenMediaSource(Write(QStringLiteral("tone.rmi"), RmidFile(smf)));
   EXPECT_EQ(wrapped->LengthMs(), plain->LengthMs());
-  // A reused synthesizer does not render bit for bit the same (its effects run on), so the
-  // samples differ slightly; the music does not.
+  // Two synthesizers do not render bit for bit the same (the reverb's modulation differs), so
+  // the samples, and with them where the tail falls below -60 dB, differ slightly; the music
+  // does not.
   const std::vector<float> wrappedSamples = ReadToEnd(*wrapped);
   const std::vector<float> plainSamples = ReadToEnd(*plain);
-  EXPECT_EQ(wrappedSamples.size(), plainSamples.size());
+  ExpectEndsAtTheLastAudibleSound(wrappedSamples, *wrapped);
+  ExpectEndsAtTheLastAudibleSound(plainSamples, *plain);
   EXPECT_NEAR(SoundEndMs(wrappedSamples, wrapped->Format()),
               SoundEndMs(plainSamples, plain->Format()), 20);
 }
@@ -105,6 +122,100 @@ TEST_F(SequencerTest, FileWithoutNotesEndsAtItsLastEvent) {
   EXPECT_EQ(source->LengthMs(), 1000);
   const std::vector<float> samples = ReadToEnd(*source);
   EXPECT_NEAR(samples.size() / 2 * 1000.0 / 44100, 1000, 50);
+}
+
+// Synth strings, a second long, with the soundfont's long release and the reverb: the voices
+// sound on, far below hearing, for about four seconds after the note off.
+TEST_F(SequencerTest, LongReleaseTailEndsWhenItIsNoLongerHeard) {
+  const auto source =
+      OpenMediaSource(Write(QStringLiteral("strings.mid"),
+                            MidiFile({TMidiTrackWriter().Program(0, 50).Note(0, 960, 60)}, 480)));
+  ASSERT_EQ(source->LengthMs(), 1000);
+  const std::vector<float> samples = ReadToEnd(*source);
+  EXPECT_GE(SoundEndMs(samples, source->Format()), 1000 + 1000)
+      << "the release was cut before it died away";
+  EXPECT_LE(PlayedMs(samples), 1000 + 2500) << "the play waited for the voices to die";
+  ExpectEndsAtTheLastAudibleSound(samples, *source);
+}
+
+// Up to the last event everything plays, however long the music rests in between.
+TEST_F(SequencerTest, RestInTheMiddleDoesNotEndThePlay) {
+  // A short piano note, three seconds of rest, and another.
+  const auto source = OpenMediaSource(Write(
+      QStringLiteral("rest.mid"),
+      MidiFile({TMidiTrackWriter().Program(0, 0).Note(0, 240, 60).Note(3840, 240, 64)}, 480)));
+  ASSERT_EQ(source->LengthMs(), 4250);
+  const std::vector<float> samples = ReadToEnd(*source);
+  const auto frame = [](double ms) { return std::size_t(ms * 44100 / 1000) * 2; };
+  ASSERT_GT(samples.size(), frame(4250));
+  const std::vector<float> rest(samples.begin() + frame(2000), samples.begin() + frame(4000));
+  EXPECT_EQ(SoundEndMs(rest, source->Format()), 0) << "the rest is not silent";
+  const std::vector<float> upToSecondNote(samples.begin(), samples.begin() + frame(4250));
+  EXPECT_GT(SoundEndMs(upToSecondNote, source->Format(), 0.01f), 4000)
+      << "the note after the rest was not heard";
+  ExpectEndsAtTheLastAudibleSound(samples, *source);
+}
+
+// Strings and brass held loud on several channels, from `fromTick` to the last event at 4 s.
+QByteArray LoudChord(std::uint32_t fromTick = 0) {
+  TMidiTrackWriter track;
+  for (int channel = 0; channel < 4; ++channel) {
+    const char noteOn[] = {char(0x90 | channel), char(48 + 7 * channel), 127};
+    track.Program(0, 48 + 13 * channel, channel).Raw(fromTick, QByteArray(noteOn, 3));
+  }
+  return MidiFile({track.EndAt(3840)}, 480);
+}
+
+// Far below hearing: what a reused synthesizer may still hold of its last music.
+constexpr float kLeftOver = 1e-5f;  // -100 dB
+
+// The first `ms` of what `source` plays, which must hold no sound.
+void ExpectSilentStart(TMediaSource& source, double ms) {
+  std::vector<float> start(std::size_t(ms * 44100 / 1000) * 2);
+  ASSERT_EQ(source.Read(start.data(), std::int64_t(start.size() / 2)),
+            std::int64_t(start.size() / 2));
+  EXPECT_EQ(SoundEndMs(start, source.Format(), kLeftOver), 0)
+      << "sound of the music before rings on";
+}
+
+// A synthesizer goes back to the pool when its file is closed and plays the next one; nothing
+// of the last music, its held notes, releases or reverb, may ring on into the next.
+struct TReuseCase {
+  const char* Name;
+  std::int64_t FramesPlayed;  // of the loud chord before it is closed; 0 for all of it
+};
+
+const TReuseCase kReuseCases[] = {{"ClosedWhileLoud", 44100}, {"ClosedAfterItsEnd", 0}};
+
+class ReusedSynthesizerTest : public SequencerTest,
+                              public testing::WithParamInterface<TReuseCase> {};
+
+TEST_P(ReusedSynthesizerTest, StartsTheNextFileInSilence) {
+  {
+    const auto loud = OpenMediaSource(Write(QStringLiteral("loud.mid"), LoudChord()));
+    if (GetParam().FramesPlayed == 0) {
+      ReadToEnd(*loud);
+    } else {
+      std::vector<float> part(std::size_t(GetParam().FramesPlayed) * 2);
+      ASSERT_EQ(loud->Read(part.data(), GetParam().FramesPlayed), GetParam().FramesPlayed);
+      ASSERT_GT(SoundEndMs(part, loud->Format(), 0.1f), 0) << "the chord is not loud";
+    }
+  }
+  // A note a second in: before it the file is silent.
+  const auto next = OpenMediaSource(
+      Write(QStringLiteral("next.mid"), MidiFile({TMidiTrackWriter().Note(960, 480, 60)}, 480)));
+  ExpectSilentStart(*next, 900);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plays, ReusedSynthesizerTest, testing::ValuesIn(kReuseCases),
+                         [](const auto& info) { return info.param.Name; });
+
+TEST_F(SequencerTest, RewindWhileLoudStartsAgainInSilence) {
+  const auto source = OpenMediaSource(Write(QStringLiteral("late.mid"), LoudChord(960)));
+  std::vector<float> part(2 * 2 * 44100);
+  ASSERT_EQ(source->Read(part.data(), 2 * 44100), 2 * 44100);
+  source->Rewind();
+  ExpectSilentStart(*source, 900);
 }
 
 // Sound still held when the file ends: the sequencer lets it go there, as at the end of any
@@ -143,17 +254,15 @@ TEST_P(HeldSoundTest, EndsAtTheLastEventWithTheRelease) {
   const auto source =
       OpenMediaSource(Write(QStringLiteral("held.mid"), MidiFile({GetParam().Track}, 480)));
   EXPECT_EQ(source->LengthMs(), 1000);
-  const std::vector<float> samples = ReadToEnd(*source);
-  const double playedMs = samples.size() / 2 * 1000.0 / 44100;
-  EXPECT_GE(playedMs, 1000 - 50);
-  EXPECT_LE(SoundEndMs(samples, source->Format()), 1000 + kReleaseMs)
-      << "the held sound went on after the end";
-  EXPECT_LE(playedMs, SoundEndMs(samples, source->Format(), kInaudible) + kEndAfterSoundMs)
-      << "silence after the release";
-
-  source->Rewind();
-  EXPECT_NEAR(double(ReadToEnd(*source).size()), double(samples.size()), 2 * 44100 * 0.02)
-      << "after a rewind";
+  for (const char* play : {"first play", "after a rewind"}) {
+    SCOPED_TRACE(play);
+    const std::vector<float> samples = ReadToEnd(*source);
+    EXPECT_GE(PlayedMs(samples), 1000 - 50);
+    EXPECT_LE(SoundEndMs(samples, source->Format()), 1000 + kReleaseMs)
+        << "the held sound went on after the end";
+    ExpectEndsAtTheLastAudibleSound(samples, *source);
+    source->Rewind();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HeldSoundTest, testing::ValuesIn(kHeldSoundCases),

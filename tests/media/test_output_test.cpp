@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "platform/media/decoder.h"
 #include "platform/media/pulse_output.h"
 #include "platform/media/test_output.h"
 #include "tests/media/synthetic_sources.h"
@@ -26,14 +27,17 @@ TAudioOutput::TEndHandler Recorder(TEndRecord& record) {
 // One output playing a ramp, with its end reports recorded.
 struct TPlaying {
   TPlaying(int rate, int channels, std::int64_t frames)
-      : output(sink), source({rate, channels}, frames) {
-    output.Open(source.Format());
-    started = output.Start(source, Recorder(record));
+      : output(sink),
+        source(std::make_shared<TRampSource>(TMediaSource::TFormat{rate, channels}, frames)),
+        decoder(source, std::make_shared<std::mutex>(), TDecoder::TFrom::Here) {
+    output.Open(source->Format());
+    started = output.Start(decoder, Recorder(record));
   }
 
   TTestAudioSink sink;
   TTestAudioOutput output;
-  TRampSource source;
+  std::shared_ptr<TRampSource> source;
+  TDecoder decoder;
   TEndRecord record;
   bool started = false;
 };
@@ -50,7 +54,8 @@ TEST_P(ClockTest, StepsOfOneMillisecondAddUpExactly) {
   EXPECT_EQ(playing.record.count, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ClockTest, testing::Values(8000, 11025, 22050, 44100, 48000));
+INSTANTIATE_TEST_SUITE_P(Rates, ClockTest, testing::Values(8000, 11025, 22050, 44100, 48000),
+                         testing::PrintToStringParamName());
 
 TEST(TestAudioOutput, StopDropsTheBufferAndReportsNothing) {
   TPlaying playing(44100, 2, 44100);
@@ -74,7 +79,7 @@ TEST(TestAudioOutput, FailReportsOnceAndLaterStartsFail) {
   EXPECT_EQ(record.count, 1);
   EXPECT_EQ(record.end, TAudioEnd::Failed);
   EXPECT_EQ(record.message, QStringLiteral("Connection terminated"));
-  EXPECT_FALSE(playing.output.Start(playing.source, Recorder(record)));
+  EXPECT_FALSE(playing.output.Start(playing.decoder, Recorder(record)));
   EXPECT_EQ(record.count, 1);
 }
 
@@ -84,10 +89,12 @@ TEST(TestAudioSink, ReachesTheNewestOutputAndRestoresPulseAudio) {
     EXPECT_EQ(sink.Output(), nullptr);
     auto first = CreateAudioOutput();
     auto second = CreateAudioOutput();
+    first->Open({});
+    second->Open({});
     EXPECT_EQ(sink.Output(), second.get());
     second.reset();
     EXPECT_EQ(sink.Output(), first.get());
-    EXPECT_EQ(sink.CreatedCount(), 2);
+    EXPECT_EQ(sink.OpenedCount(), 2);
   }
   EXPECT_NE(dynamic_cast<TPulseOutput*>(CreateAudioOutput().get()), nullptr);
 }

@@ -58,13 +58,13 @@ QByteArray Midi(const QDir&, std::int64_t lengthMs) {
 const std::vector<TType>& Types() {
   static const std::vector<TType> types = {
       {"wav", Tone("wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16), "wave audio", 490, true},
-      {"aiff", Tone("aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16), "wave audio", 490, true},
-      {"au", Tone("au", SF_FORMAT_AU | SF_FORMAT_PCM_16), "wave audio", 490, true},
-      {"flac", Tone("flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16), "wave audio", 400, false},
-      {"ogg", Tone("ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS), "wave audio", -1, true},
-      {"opus", Tone("opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000), "wave audio", 0, false},
-      {"mp3", [](const QDir& d, std::int64_t ms) { return Mp3Tone(d, ms, true); }, "wave audio",
-       450, true},
+      {"aiff", Tone("aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16), "AIFF", 490, true},
+      {"au", Tone("au", SF_FORMAT_AU | SF_FORMAT_PCM_16), "AU", 490, true},
+      {"flac", Tone("flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16), "FLAC", 400, false},
+      {"ogg", Tone("ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS), "Ogg", -1, true},
+      {"opus", Tone("opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000), "Opus", 0, false},
+      {"mp3", [](const QDir& d, std::int64_t ms) { return Mp3Tone(d, ms, true); }, "MP3", 450,
+       true},
       {"mid", Midi, "MIDI", -1, true},
   };
   return types;

@@ -1,5 +1,5 @@
-// The window meets a damaged file in its sequence: it shows the open error and stops, or plays
-// what there is and moves on; either way it answers the user's next choice.
+// The window meets a damaged file in its sequence: it shows the open error, or plays what
+// there is; either way the next file follows after the gap.
 #include <QTest>
 
 #include "platform/banner/shadow_label.h"
@@ -40,9 +40,10 @@ TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
   if (!damaged.Error.isEmpty()) {
     EXPECT_EQ(RecordedErrors::Take(), QStringList{damaged.Error + u'.'});
     EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
-    EXPECT_FALSE(form.Timer1->Enabled());  // the sequence stops until the user acts
     EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
-    ClickRow(*form.FileListBox1, 2);
+    // The sequence goes on after the gap, as if the damaged file had played.
+    ASSERT_TRUE(form.Timer1->Enabled());
+    Application->Dispatch([&form] { form.Timer1Timer(); });
     EXPECT_EQ(PlayerFileName(), QStringLiteral("zz.wav"));
     EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
     return;

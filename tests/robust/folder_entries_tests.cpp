@@ -59,10 +59,10 @@ TEST_F(FolderEntriesTest, EntriesThatAreNoPlainFilesAreNeverListedNorPlayed) {
       QStringList({QStringLiteral("a.wav"), QStringLiteral("g.wav"), QStringLiteral("h.wav")}));
   EXPECT_EQ(form.LastIndex, 2);
   EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
-  EXPECT_EQ(NextAfterGap(), QStringLiteral("a.wav"));  // from start-up's cleared selection
   EXPECT_EQ(NextAfterGap(), QStringLiteral("g.wav"));
   EXPECT_EQ(NextAfterGap(), QStringLiteral("h.wav"));
   EXPECT_EQ(NextAfterGap(), QStringLiteral("a.wav"));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("g.wav"));
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
 }
 
@@ -79,8 +79,8 @@ TEST_F(FolderEntriesTest, AFileTurnedIntoAFifoWhileShownIsReportedWithoutBlockin
   PlayToEnd();
   Tick();
   EXPECT_EQ(RecordedErrors::Take(), QStringList{QStringLiteral("\"b.wav\" is not a file.")});
-  EXPECT_FALSE(form.Timer1->Enabled());
-  ClickRow(*form.FileListBox1, 2);
+  ASSERT_TRUE(form.Timer1->Enabled());  // the next file follows after the gap
+  Tick();
   EXPECT_EQ(PlayerFileName(), QStringLiteral("c.wav"));
 }
 
@@ -110,7 +110,7 @@ class TOrdinaryUser {
   bool dropped_ = false;
 };
 
-TEST_F(FolderEntriesTest, AFileWithoutReadPermissionIsReportedAndTheNextChoicePlays) {
+TEST_F(FolderEntriesTest, AFileWithoutReadPermissionIsReportedAndTheNextFilePlays) {
   MakeTone(folder_.Path(), "a.wav");
   MakeTone(folder_.Path(), "locked.wav");
   MakeTone(folder_.Path(), "z.wav");
@@ -130,8 +130,8 @@ TEST_F(FolderEntriesTest, AFileWithoutReadPermissionIsReportedAndTheNextChoicePl
   EXPECT_EQ(RecordedErrors::Take(),
             QStringList{QStringLiteral("Cannot open \"locked.wav\": Permission denied.")});
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
-  EXPECT_FALSE(form.Timer1->Enabled());
-  ClickRow(*form.FileListBox1, 2);
+  ASSERT_TRUE(form.Timer1->Enabled());
+  Tick();
   EXPECT_EQ(PlayerFileName(), QStringLiteral("z.wav"));
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
 }

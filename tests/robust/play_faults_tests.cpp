@@ -1,5 +1,5 @@
 // Faults while the window plays: the file deleted or cut short under the player, the folder
-// shown removed or renamed, its drive unmounted. The play ends or the next open is reported,
+// shown removed or renamed, its drive unmounted. The play ends or the next opens are reported,
 // and the window answers the user's next choice.
 #include <unistd.h>
 
@@ -48,13 +48,18 @@ class PlayFaultsTest : public VelmoraFixture {
     return sink_.Output()->HeardFrames() * 1000 / sink_.Output()->Format().SampleRate;
   }
 
-  // The open of the next file fails with `error`; the sequence stops there, and another
-  // folder the user applies plays.
-  void ExpectReportedThenAnotherFolderPlays(const QString& error) {
+  // The folder has gone from under the player: each next open fails and is reported, the
+  // sequence stops once every file has failed, and another folder the user applies plays.
+  void ExpectEachReportedThenAnotherFolderPlays() {
     PlayToEnd();
-    ASSERT_TRUE(form_->Timer1->Enabled());
-    Tick();
-    EXPECT_EQ(RecordedErrors::Take(), QStringList{error});
+    QStringList expected;
+    for (const QString& name :
+         {QStringLiteral("b.wav"), QStringLiteral("c.wav"), QStringLiteral("a.wav")}) {
+      ASSERT_TRUE(form_->Timer1->Enabled()) << "before " << name.toStdString();
+      Tick();
+      expected << QStringLiteral("Cannot open \"%1\": No such file or directory.").arg(name);
+    }
+    EXPECT_EQ(RecordedErrors::Take(), expected);
     EXPECT_EQ(form_->MediaPlayer1->Mode(), mpNotReady);
     EXPECT_FALSE(form_->Timer1->Enabled());
     const QString other = MakeTones(QStringLiteral("other"), {QStringLiteral("x.wav")});
@@ -96,32 +101,31 @@ TEST_P(CutWhilePlayingTest, EndsWhereTheFileNowEndsAndTheNextFollows) {
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, CutWhilePlayingTest, testing::Values("wav", "flac", "mp3"));
+INSTANTIATE_TEST_SUITE_P(Types, CutWhilePlayingTest, testing::Values("wav", "flac", "mp3"),
+                         [](const auto& info) { return std::string(info.param); });
 
-TEST_F(PlayFaultsTest, TheFolderShownRemovedStopsTheSequenceWithAReport) {
+TEST_F(PlayFaultsTest, TheFolderShownRemovedStopsTheSequenceAfterAReportOfEachFile) {
   StartPlaying(Path(QStringLiteral("music")));
   ASSERT_TRUE(QDir(Path(QStringLiteral("music"))).removeRecursively());
-  ExpectReportedThenAnotherFolderPlays(
-      QStringLiteral("Cannot open \"b.wav\": No such file or directory."));
+  ExpectEachReportedThenAnotherFolderPlays();
 }
 
-TEST_F(PlayFaultsTest, TheFolderShownRenamedStopsTheSequenceWithAReport) {
+TEST_F(PlayFaultsTest, TheFolderShownRenamedStopsTheSequenceAfterAReportOfEachFile) {
   StartPlaying(Path(QStringLiteral("music")));
   ASSERT_TRUE(QDir().rename(Path(QStringLiteral("music")), Path(QStringLiteral("moved"))));
-  ExpectReportedThenAnotherFolderPlays(
-      QStringLiteral("Cannot open \"b.wav\": No such file or directory."));
+  ExpectEachReportedThenAnotherFolderPlays();
 }
 
 // An unmount takes the drive from the mount table and leaves its mount point an empty folder.
-TEST_F(PlayFaultsTest, ADriveUnmountedWhileShownStopsTheSequenceWithAReport) {
+TEST_F(PlayFaultsTest, ADriveUnmountedWhileShownStopsTheSequenceAfterAReportOfEachFile) {
   const QByteArray usb = EncodeFileName(Path(QStringLiteral("usb")));
   const QByteArray rootOnly = "/dev/vda / ext4 rw 0 0\n";
   const TMountTableFixture table(rootOnly + "/dev/sdb1 " + usb + " vfat rw 0 0\n");
+  drives_ = table.Drives();
   TVelmora& form = StartPlaying(Path(QStringLiteral("usb/music")));
   table.Rewrite(rootOnly);
   ASSERT_TRUE(QDir(Path(QStringLiteral("usb/music"))).removeRecursively());
-  ExpectReportedThenAnotherFolderPlays(
-      QStringLiteral("Cannot open \"b.wav\": No such file or directory."));
+  ExpectEachReportedThenAnotherFolderPlays();
   // The folder list cannot go back onto the drive that is gone.
   Application->Dispatch([&form, &usb] { form.FileListBox1->ApplyFilePath(DecodeFileName(usb)); });
   EXPECT_EQ(RecordedErrors::Take(), QStringList{QStringLiteral("Invalid drive.")});

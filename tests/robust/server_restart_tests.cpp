@@ -1,5 +1,5 @@
-// The sound server stops while the window plays: the play ends with a failure notice, the
-// sequence stops and the window answers; once the server is back, the next choice plays.
+// The sound server stops while the window plays: the user is told once, the window answers,
+// and once the server is back the cut file plays again from its start and the sequence goes on.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -21,14 +21,14 @@ namespace {
 
 constexpr int kNoticeTimeoutMs = 5000;
 
-TEST(ServerRestart, AFailureNoticeStopsTheSequenceAndTheNextChoiceAfterARestartPlays) {
+TEST(ServerRestart, TheCutFilePlaysAgainUnaskedOnceTheServerIsBack) {
   TPulseDaemon daemon;
   ASSERT_TRUE(daemon.Ok()) << daemon.Error().toStdString();
   QTemporaryDir dir;
   const QString music = dir.filePath(QStringLiteral("music"));
   QDir().mkpath(music);
   const std::pair<const char*, std::int64_t> files[] = {
-      {"a.wav", 3000}, {"b.wav", 200}, {"c.wav", 200}};
+      {"a.wav", 1500}, {"b.wav", 200}, {"c.wav", 200}};
   for (const auto& [name, lengthMs] : files) {
     TTone tone;
     tone.LengthMs = lengthMs;
@@ -36,7 +36,7 @@ TEST(ServerRestart, AFailureNoticeStopsTheSequenceAndTheNextChoiceAfterARestartP
   }
   QFile settings(dir.filePath(QStringLiteral("velmora.ini")));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write(QStringLiteral("[Options]\nMode=2\nMin=0\nDir=%1\n").arg(music).toUtf8());
+  settings.write(QStringLiteral("[Options]\nMode=2\nMin=0\nPause=1\nDir=%1\n").arg(music).toUtf8());
   settings.close();
   RecordedErrors::Take();
 
@@ -50,26 +50,31 @@ TEST(ServerRestart, AFailureNoticeStopsTheSequenceAndTheNextChoiceAfterARestartP
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->NotifyValue() == nvFailure; },
                               kNoticeTimeoutMs));
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpStopped);
-  EXPECT_FALSE(form.Timer1->Enabled());  // ignored: the sequence stops until the user acts
-  EXPECT_EQ(RecordedErrors::Take(), QStringList());
-
-  // The window answers: the mode button, and a choice that reports the missing server.
-  QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-  EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 3 - Repeat"));
-  ClickRow(*form.FileListBox1, 1);
+  EXPECT_FALSE(form.Timer1->Enabled());
   const QStringList errors = RecordedErrors::Take();
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith(QStringLiteral("No sound output is reachable: ")))
       << errors[0].toStdString();
-  EXPECT_TRUE(errors[0].endsWith(u'.'));
-  EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
+
+  // The window answers while the player waits for the server, and says nothing more.
+  QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 3 - Repeat"));
+  QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+  QTest::qWait(2 * TMediaPlayer::kOutputCheckMs);
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpStopped);
 
   ASSERT_TRUE(daemon.Restart()) << daemon.Error().toStdString();
-  ClickRow(*form.FileListBox1, 2);
-  EXPECT_EQ(RecordedErrors::Take(), QStringList());
-  EXPECT_EQ(form.MediaPlayer1->FileName().section(u'/', -1), QStringLiteral("c.wav"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; },
+                              kNoticeTimeoutMs));
+  EXPECT_EQ(form.MediaPlayer1->FileName().section(u'/', -1), QStringLiteral("a.wav"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Timer1->Enabled(); }, kNoticeTimeoutMs));
   EXPECT_EQ(form.MediaPlayer1->NotifyValue(), nvSuccessful);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return form.MediaPlayer1->FileName().section(u'/', -1) == QStringLiteral("b.wav"); },
+      kNoticeTimeoutMs));
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_P(OddSettingsTest, StartsWithWhatTheFileHolds) {
   EXPECT_EQ(form.SpeedButton1->Hint(), odd.ModeHint);
   EXPECT_EQ(form.Timer1->Interval(), odd.Interval);
   EXPECT_EQ(form.FocusOnPlay, odd.FocusOnPlay);
-  EXPECT_EQ(form.FileListBox1->Directory(), QStringLiteral("/"));  // no "Dir": the root
+  EXPECT_EQ(form.FileListBox1->Directory(), Home());    // no "Dir": the music folder
   EXPECT_EQ(form.ClientHeight(), form.GIF1->height());  // "Min" was never given: collapsed
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/timer.h"
+#include "platform/media/decoder.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/midi_writer.h"
@@ -40,7 +41,9 @@ qint64 StatusKb(const QByteArray& status, const char* field) {
   return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
+// What the process holds once the decoders of the files before have let go of them.
 TUsage Usage() {
+  EXPECT_TRUE(TDecoder::WaitForAll(2000));
   QFile status(QStringLiteral("/proc/self/status"));
   status.open(QIODevice::ReadOnly);
   const QByteArray text = status.readAll();
@@ -80,15 +83,15 @@ TEST_F(SoakTest, TwoThousandFilesInSequenceKeepMemoryAndOpenFilesFlat) {
   WriteSettings(QStringLiteral("Mode=2\nMin=0\nExt=*.wav;*.mp3;*.mid\nDir=%1").arg(folder));
   TVelmora& form = Start();
   ASSERT_EQ(form.LastIndex, kFiles - 1);
-  // Start-up played the first file and left no selection; the first tick plays it again.
+  // Start-up played the first file; each tick plays the one after it, then round again.
   TUsage warm{};
-  for (int played = 0; played < kFiles; ++played) {
+  for (int played = 1; played <= kFiles; ++played) {
     PlayToEnd();
+    if (played == kWarmUpFiles) warm = Usage();
     ASSERT_TRUE(form.Timer1->Enabled()) << "file " << played;
     Application->Dispatch([&form] { form.Timer1Timer(); });
-    ASSERT_EQ(form.FileListBox1->ItemIndex(), played) << "file " << played;
+    ASSERT_EQ(form.FileListBox1->ItemIndex(), played % kFiles) << "file " << played;
     ASSERT_EQ(form.MediaPlayer1->Mode(), mpPlaying) << "file " << played;
-    if (played + 1 == kWarmUpFiles) warm = Usage();
   }
   PlayToEnd();
   EXPECT_EQ(RecordedErrors::Take(), QStringList());

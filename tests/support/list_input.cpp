@@ -13,8 +13,8 @@ QPoint CentreOf(QListWidget& list, int row) {
 
 }  // namespace
 
-void ClickRow(QListWidget& list, int row) {
-  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CentreOf(list, row));
+void ClickRow(QListWidget& list, int row, Qt::KeyboardModifiers modifiers) {
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, CentreOf(list, row));
 }
 
 void DoubleClickRow(QListWidget& list, int row) {
@@ -24,8 +24,8 @@ void DoubleClickRow(QListWidget& list, int row) {
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
 }
 
-void PressKey(QListWidget& list, Qt::Key key) {
-  QTest::keyClick(&list, key);
+void PressKey(QListWidget& list, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(&list, key, modifiers);
 }
 
 QStringList ShownTexts(const QListWidget& list) {

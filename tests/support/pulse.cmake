@@ -1,6 +1,7 @@
 # The private sound server that media and end-to-end tests play to, and what they measure.
 add_library(test_pulse STATIC
   support/pulse_daemon.cpp support/pulse_daemon.h
+  support/pulse_inspector.cpp support/pulse_inspector.h
   support/recording.cpp support/recording.h
 )
-target_link_libraries(test_pulse PUBLIC Qt6::Core)
+target_link_libraries(test_pulse PUBLIC PkgConfig::PULSE Qt6::Core)

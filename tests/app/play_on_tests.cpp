@@ -1,0 +1,193 @@
+// Continuous play past what goes wrong: files that will not open, a sound out that is missing
+// or lost, and errors that come while a report is still open.
+#include <QFile>
+#include <QTest>
+
+#include "platform/banner/shadow_label.h"
+#include "platform/filectrl/directory_list_box.h"
+#include "platform/filectrl/file_list_box.h"
+#include "platform/forms/timer.h"
+#include "platform/media/media_player.h"
+#include "tests/app/velmora_fixture.h"
+#include "tests/support/recorded_errors.h"
+
+namespace {
+
+constexpr std::int64_t kToneMs = 100;
+
+class PlayOnTest : public VelmoraFixture {
+ protected:
+  // A folder of tones named `files`, where those in `damaged` hold bytes of no audio type.
+  QString MakeMusic(const QStringList& files, const QStringList& damaged = {}) {
+    const QString folder = MakeTones(QStringLiteral("music"), files, kToneMs);
+    for (const QString& name : damaged) {
+      QFile file(folder + u'/' + name);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(QByteArray(4096, '\x5a'));
+    }
+    return folder;
+  }
+
+  TVelmora& StartOn(const QString& folder, int mode = 2) {
+    WriteSettings(QStringLiteral("Mode=%1\nMin=0\nDir=%2").arg(mode).arg(folder));
+    return Start();
+  }
+
+  // Ticks the gap while the timer runs, at most `limit` times; the files the ticks gave.
+  QStringList TickWhileEnabled(int limit) {
+    QStringList given;
+    for (int i = 0; i < limit && form_->Timer1->Enabled(); ++i) {
+      Tick();
+      given << PlayerFileName();
+    }
+    return given;
+  }
+
+  // Waits for the player's look for the sound out to find it.
+  bool WaitForPlaying() {
+    return QTest::qWaitFor([this] { return form_->MediaPlayer1->Mode() == mpPlaying; },
+                           3 * TMediaPlayer::kOutputCheckMs);
+  }
+};
+
+const QStringList kThree = {QStringLiteral("a.wav"), QStringLiteral("b.wav"),
+                            QStringLiteral("c.wav")};
+
+TEST_F(PlayOnTest, AStartFolderWhoseFirstFileWillNotOpenStaysAndPlaysOnAfterTheGap) {
+  const QString music = MakeMusic(kThree, {QStringLiteral("a.wav")});
+  TVelmora& form = StartOn(music);
+  const QStringList errors = RecordedErrors::Take();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("\"a.wav\""))) << errors[0].toStdString();
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), music);
+  EXPECT_EQ(form.LastIndex, 2);
+  ASSERT_TRUE(form.Timer1->Enabled());
+  Tick();
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 3 "));
+}
+
+TEST_F(PlayOnTest, DamagedFilesInTheMiddleAreReportedAndPassedOver) {
+  const QStringList files = {QStringLiteral("1.wav"), QStringLiteral("2.wav"),
+                             QStringLiteral("3.wav"), QStringLiteral("4.wav"),
+                             QStringLiteral("5.wav"), QStringLiteral("6.wav")};
+  TVelmora& form = StartOn(MakeMusic(files, {QStringLiteral("3.wav"), QStringLiteral("6.wav")}));
+  QStringList played{PlayerFileName()};
+  for (int i = 0; i < 7; ++i) played << NextAfterGap();
+  EXPECT_EQ(played,
+            QStringList({"1.wav", "2.wav", "3.wav", "4.wav", "5.wav", "6.wav", "1.wav", "2.wav"}));
+  EXPECT_EQ(RecordedErrors::Take().size(), 2);
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+}
+
+// A folder of nothing but damaged files ends after one round, in every mode that moves on.
+class RoundOfFailuresTest : public PlayOnTest, public testing::WithParamInterface<int> {};
+
+TEST_P(RoundOfFailuresTest, EndsOnceEveryFileHasFailed) {
+  TVelmora& form = StartOn(MakeMusic(kThree, kThree), GetParam());
+  form.TimeOfDay = [n = 0]() mutable { return QTime(12, 0).addMSecs(10 * n++); };
+  const QStringList given = TickWhileEnabled(200);
+  EXPECT_FALSE(form.Timer1->Enabled());
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
+  const QStringList errors = RecordedErrors::Take();
+  EXPECT_EQ(errors.size(), given.size() + 1);  // and the one start-up gave
+  for (const QString& name : kThree) {
+    EXPECT_TRUE(errors.join(u'|').contains(name)) << name.toStdString();
+  }
+  if (GetParam() == 2) {
+    EXPECT_EQ(given, QStringList({"b.wav", "c.wav"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RoundOfFailuresTest, testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "Random" : "Next"; });
+
+TEST_F(PlayOnTest, RepeatEndsWhenItsOneFileFails) {
+  const QString music = MakeMusic(kThree);
+  TVelmora& form = StartOn(music, 3);
+  form.FileListBox1->SetItemIndex(1);
+  form.myplay();
+  MakeMusic(kThree, {QStringLiteral("b.wav")});
+  PlayToEnd();
+  Tick();
+  EXPECT_EQ(RecordedErrors::Take().size(), 1);
+  EXPECT_FALSE(form.Timer1->Enabled());
+}
+
+// A real report is a modal box: the message loop runs under it, so the gap goes on ticking.
+TEST_F(PlayOnTest, ErrorsWhileAReportIsOpenDoNotStackAnotherOnIt) {
+  TVelmora& form = StartOn(MakeMusic(kThree, {QStringLiteral("b.wav"), QStringLiteral("c.wav")}));
+  form.Timer1->SetInterval(5);
+  int shown = 0;
+  Application->SetErrorReport([&](const QString&, const QString&) {
+    ++shown;
+    QTest::qWait(300);  // while the box is open, the gap after it ends and c fails too
+  });
+  PlayToEnd();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 1000));
+  RecordedErrors::Install(*Application);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; }, 1000));
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));  // round again past both
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());       // c failed under the open box
+}
+
+TEST_F(PlayOnTest, NoSoundOutputAtStartUpIsReportedOnceAndTheFolderPlaysWhenOneComes) {
+  sink_.SetUnreachable(QStringLiteral("Connection refused"));
+  const QString music = MakeMusic(kThree);
+  TVelmora& form = StartOn(music);
+  EXPECT_EQ(RecordedErrors::Take(),
+            QStringList{QStringLiteral("No sound output is reachable: Connection refused.")});
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), music);
+  EXPECT_EQ(form.FileListBox1->Count(), 3);
+  EXPECT_FALSE(form.Timer1->Enabled());  // no fault of a file: nothing to skip to
+  QTest::qWait(TMediaPlayer::kOutputCheckMs * 3 / 2);
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());
+
+  sink_.SetUnreachable(QString());
+  ASSERT_TRUE(WaitForPlaying());
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());
+}
+
+TEST_F(PlayOnTest, ASoundOutputLostMidPlayIsReportedOnceAndTheFilePlaysAgainFromItsStart) {
+  TVelmora& form = StartOn(MakeMusic(kThree));
+  sink_.Advance(kToneMs / 2);
+  sink_.SetUnreachable(QStringLiteral("Connection terminated"));
+  sink_.Output()->Fail(QStringLiteral("Connection terminated"));
+  Application->ProcessMessages();
+  EXPECT_EQ(RecordedErrors::Take(),
+            QStringList{QStringLiteral("No sound output is reachable: Connection terminated.")});
+  EXPECT_FALSE(form.Timer1->Enabled());
+
+  const int opened = sink_.OpenedCount();
+  sink_.SetUnreachable(QString());
+  ASSERT_TRUE(WaitForPlaying());
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
+  EXPECT_EQ(sink_.OpenedCount(), opened + 1);
+  TTestAudioOutput& again = *sink_.Output();
+  PlayToEnd();
+  EXPECT_EQ(again.HeardFrames(), again.Format().SampleRate * kToneMs / 1000);  // whole
+  ASSERT_TRUE(form.Timer1->Enabled());
+  Tick();
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());
+}
+
+// A missing sound out is no fault of the files: it does not use up the round.
+TEST_F(PlayOnTest, ALossDuringTheGapDoesNotCountAgainstTheFiles) {
+  TVelmora& form = StartOn(MakeMusic(kThree));
+  PlayToEnd();
+  sink_.SetUnreachable(QStringLiteral("Connection refused"));
+  Tick();
+  EXPECT_EQ(RecordedErrors::Take().size(), 1);
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
+  sink_.SetUnreachable(QString());
+  ASSERT_TRUE(WaitForPlaying());
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
+  EXPECT_EQ(form.FileListBox1->ItemIndex(), 1);
+}
+
+}  // namespace

@@ -73,8 +73,11 @@ class ScreenFramesTest : public testing::TestWithParam<BannerCase> {
     QImage strip = frames_[static_cast<std::size_t>(frame)]
                        .scaled(banner_->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                        .convertToFormat(QImage::Format_RGB32);
+    QImage text(label_->size(), QImage::Format_ARGB32_Premultiplied);
+    text.fill(Qt::transparent);
+    label_->render(&text, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
     QPainter painter(&strip);
-    painter.drawPixmap(label_->pos(), label_->grab());
+    painter.drawImage(label_->pos(), text);
     painter.end();
     return strip.copy(0, 0, kWindowWidth, kBannerHeight);
   }

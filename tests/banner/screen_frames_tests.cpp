@@ -101,6 +101,15 @@ TEST_P(ScreenFramesTest, EveryFrameIsOnScreenAtOnceAsTheScaledFrameWithTheLabelO
   ExpectEveryFrameOnScreen();
 }
 
+// What reaches the server is exactly what Qt's own painting of the window makes of that frame.
+TEST_P(ScreenFramesTest, EveryFrameIsWhatQtPaintsForIt) {
+  for (int step = 0; step < 11; ++step) {
+    Tick();
+    const QImage painted = window_.grab(QRect(0, 0, kWindowWidth, kBannerHeight)).toImage();
+    ASSERT_EQ(DifferentPixels(OnScreen(), painted), 0) << "frame " << banner_->FrameIndex();
+  }
+}
+
 TEST_P(ScreenFramesTest, ANewCaptionShowsInEveryFrameAfterIt) {
   ExpectEveryFrameOnScreen();
   label_->SetCaption(QStringLiteral(" 7 / 8 "));
@@ -130,8 +139,8 @@ TEST_P(ScreenFramesTest, AFrozenFrameComesBackAfterAnotherWindowCoveredIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen().pixelColor(60, 7) == Qt::darkGreen; },
                               kExposeTimeoutMs));
   cover.hide();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return DifferentPixels(OnScreen(), frozen) == 0; },
-                              kExposeTimeoutMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return DifferentPixels(OnScreen(), frozen) == 0; }, kExposeTimeoutMs));
   QTest::qWait(100);  // and nothing older comes after it
   EXPECT_EQ(DifferentPixels(OnScreen(), frozen), 0);
   EXPECT_EQ(banner_->FrameIndex(), 5);

@@ -1,22 +1,17 @@
 // CPU time of the player while it plays, with its window shown on an X display and the banner
 // animating, measured side by side with paplay playing the same file to the same server; and
 // what one banner frame costs the player's window thread and the X server.
-#include <time.h>
-
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
-#include <memory>
 
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
 #include "bench/figures.h"
+#include "bench/frame_floors.h"
 #include "bench/process_stats.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/x_display.h"
@@ -27,8 +22,6 @@ namespace {
 constexpr double kGoalPercentOfCore = 0.5;
 constexpr double kGoalAgainstPaplay = 1.1;
 constexpr double kGoalFrameUs = 60;
-// The banner shows a new frame this often while it animates.
-constexpr int kBannerFrameMs = 60;
 // Start-up is left out: the stretch begins once both have played this long.
 constexpr int kSettleMs = 3000;
 
@@ -55,42 +48,6 @@ void PrintThreads(const std::map<qint64, TThreadCpu>& before,
                 used * 60 / seconds, QStringLiteral("s"));
   }
 }
-
-double ThreadCpuSecondsNow() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// A thread of this process whose Qt event loop runs a timer at the banner's pace that does
-// nothing: what waking up for a frame costs here before anything is drawn.
-class TIdleTimer {
- public:
-  explicit TIdleTimer(int ms) {
-    thread_.reset(QThread::create([this, ms] {
-      QEventLoop loop;
-      QTimer tick;
-      QObject::connect(&tick, &QTimer::timeout, [this] { ++ticks_; });
-      QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-      const double before = ThreadCpuSecondsNow();
-      tick.start(kBannerFrameMs);
-      loop.exec();
-      cpuSeconds_ = ThreadCpuSecondsNow() - before;
-    }));
-    thread_->start();
-  }
-
-  // Waits for the end of the run.
-  double MicrosecondsPerTick() {
-    thread_->wait();
-    return ticks_ > 0 ? cpuSeconds_ * 1e6 / ticks_ : 0;
-  }
-
- private:
-  std::unique_ptr<QThread> thread_;
-  int ticks_ = 0;
-  double cpuSeconds_ = 0;
-};
 
 // Xvfb writes its process id into the display's lock file.
 qint64 XServerPid(const QString& display) {
@@ -125,6 +82,10 @@ void RunCpuBench(int seconds) {
   paplay.start(QStringLiteral("paplay"), {file});
   Require(paplay.waitForStarted(), "paplay did not start");
 
+  // The bare copies go to an X server of their own, so the player's server counts only the
+  // player's.
+  TXDisplay bareDisplay;
+  Require(bareDisplay.Ok(), bareDisplay.Error());
   const qint64 xServer = XServerPid(display.Name());
   Require(xServer > 0, "no process id in the X display's lock file");
 
@@ -135,7 +96,8 @@ void RunCpuBench(int seconds) {
   const auto threadsBefore = ReadThreadCpu(player.Pid());
   const double xServerBefore = SumOfThreads(ReadThreadCpu(xServer));
   const TProcessStats paplayBefore = ReadProcessStats(paplay.processId());
-  TIdleTimer idle(seconds * 1000);
+  TFrameFloor idle(IdleQtTimerTicks, seconds * 1000);
+  TFrameFloor bare(BareFrameCopies(bareDisplay.Name()), seconds * 1000);
   QTest::qWait(seconds * 1000);
   const TProcessStats playerAfter = ReadProcessStats(player.Pid());
   const auto threadsAfter = ReadThreadCpu(player.Pid());
@@ -173,5 +135,7 @@ void RunCpuBench(int seconds) {
               (xServerAfter - xServerBefore) * 1e6 / frames, QStringLiteral("us"));
   PrintFigure(QStringLiteral("a Qt timer that draws nothing, per tick (floor)"),
               idle.MicrosecondsPerTick(), QStringLiteral("us"));
+  PrintFigure(QStringLiteral("a bare thread, one copy request a frame (floor)"),
+              bare.MicrosecondsPerTick(), QStringLiteral("us"));
   EndChildProcess(paplay);
 }

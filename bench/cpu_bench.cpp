@@ -82,7 +82,7 @@ void RunCpuBench(int seconds) {
   paplay.start(QStringLiteral("paplay"), {file});
   Require(paplay.waitForStarted(), "paplay did not start");
 
-  // The bare copies go to an X server of their own, so the player's server counts only the
+  // The bare copies go to an X server of their own, which leaves the player's to the player.
   // player's.
   TXDisplay bareDisplay;
   Require(bareDisplay.Ok(), bareDisplay.Error());

@@ -2,7 +2,6 @@
 // animating, measured side by side with paplay playing the same file to the same server; and
 // what one banner frame costs the player's window thread and the X server.
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -49,12 +48,6 @@ void PrintThreads(const std::map<qint64, TThreadCpu>& before,
   }
 }
 
-// Xvfb writes its process id into the display's lock file.
-qint64 XServerPid(const QString& display) {
-  QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display.mid(1)));
-  return lock.open(QIODevice::ReadOnly) ? lock.readAll().trimmed().toLongLong() : 0;
-}
-
 }  // namespace
 
 void RunCpuBench(int seconds) {
@@ -86,8 +79,7 @@ void RunCpuBench(int seconds) {
   // player's.
   TXDisplay bareDisplay;
   Require(bareDisplay.Ok(), bareDisplay.Error());
-  const qint64 xServer = XServerPid(display.Name());
-  Require(xServer > 0, "no process id in the X display's lock file");
+  const qint64 xServer = display.ServerPid();
 
   QTest::qWait(kSettleMs);
   QElapsedTimer stretch;

@@ -21,6 +21,8 @@ namespace {
 constexpr double kGoalPercentOfCore = 0.5;
 constexpr double kGoalAgainstPaplay = 1.1;
 constexpr double kGoalFrameUs = 60;
+// The thread that steps the banner's frames kept on the X server.
+const QString kBannerThread = QStringLiteral("banner");
 // Start-up is left out: the stretch begins once both have played this long.
 constexpr int kSettleMs = 3000;
 
@@ -36,13 +38,27 @@ void PrintCpu(const QString& who, double cpuSeconds, int seconds, bool withGoal)
   }
 }
 
+// The CPU seconds a thread took between the two readings; 0 for one that is not there.
+double ThreadSeconds(const std::map<qint64, TThreadCpu>& before,
+                     const std::map<qint64, TThreadCpu>& after, qint64 tid) {
+  const auto earlier = before.find(tid);
+  const auto later = after.find(tid);
+  if (later == after.end()) return 0;
+  return later->second.CpuSeconds - (earlier == before.end() ? 0 : earlier->second.CpuSeconds);
+}
+
+qint64 ThreadNamed(const std::map<qint64, TThreadCpu>& threads, const QString& name) {
+  for (const auto& [tid, thread] : threads) {
+    if (thread.Name == name) return tid;
+  }
+  return 0;
+}
+
 // Which of the player's threads the time went to.
 void PrintThreads(const std::map<qint64, TThreadCpu>& before,
                   const std::map<qint64, TThreadCpu>& after, int seconds) {
   for (const auto& [tid, thread] : after) {
-    const auto earlier = before.find(tid);
-    const double used =
-        thread.CpuSeconds - (earlier == before.end() ? 0 : earlier->second.CpuSeconds);
+    const double used = ThreadSeconds(before, after, tid);
     PrintFigure(QStringLiteral("  velmora thread %1 (%2) per minute").arg(tid).arg(thread.Name),
                 used * 60 / seconds, QStringLiteral("s"));
   }
@@ -113,15 +129,19 @@ void RunCpuBench(int seconds) {
               QStringLiteral("<= %1 x").arg(kGoalAgainstPaplay),
               paplayCpu > 0 && ratio <= kGoalAgainstPaplay);
 
-  PrintNote(QStringLiteral("per banner frame: the thread's scheduler time (schedstat) over the "
+  PrintNote(QStringLiteral("per banner frame: the threads' scheduler time (schedstat) over the "
                            "stretch, divided by its %1 frames of %2 ms")
                 .arg(qRound(frames))
                 .arg(kBannerFrameMs));
-  const qint64 window = player.Pid();
-  const double windowThread =
-      threadsAfter.at(window).CpuSeconds - threadsBefore.at(window).CpuSeconds;
-  const double frameUs = windowThread * 1e6 / frames;
-  PrintFigure(QStringLiteral("window thread per banner frame"), frameUs, QStringLiteral("us"),
+  const double windowUs = ThreadSeconds(threadsBefore, threadsAfter, player.Pid()) * 1e6 / frames;
+  const double bannerThreadUs =
+      ThreadSeconds(threadsBefore, threadsAfter, ThreadNamed(threadsAfter, kBannerThread)) * 1e6 /
+      frames;
+  PrintFigure(QStringLiteral("  window thread per banner frame"), windowUs, QStringLiteral("us"));
+  PrintFigure(QStringLiteral("  banner thread per banner frame"), bannerThreadUs,
+              QStringLiteral("us"));
+  const double frameUs = windowUs + bannerThreadUs;
+  PrintFigure(QStringLiteral("the two together per banner frame"), frameUs, QStringLiteral("us"),
               QStringLiteral("<= %1 us").arg(kGoalFrameUs), frameUs <= kGoalFrameUs);
   PrintFigure(QStringLiteral("X server per banner frame"),
               (xServerAfter - xServerBefore) * 1e6 / frames, QStringLiteral("us"));

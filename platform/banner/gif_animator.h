@@ -23,7 +23,7 @@ class TRxGIFAnimator : public QWidget {
   // Reads every frame and its delay at once; a file that cannot be read leaves no frames.
   void SetImage(const QString& fileName);
   int FrameCount() const { return static_cast<int>(frames_.size()); }
-  int FrameIndex() const { return frameIndex_; }
+  int FrameIndex() const;
   // How long a frame stays, in milliseconds.
   int FrameDelay(int index) const { return frames_[static_cast<std::size_t>(index)].delay; }
 
@@ -59,6 +59,8 @@ class TRxGIFAnimator : public QWidget {
   };
 
   void NextFrame();
+  void TakeBack(TFrameThread::TStep step);
+  std::vector<int> Delays() const;
   // Starts or stops the clock as Animate and the window's state require.
   void UpdateClock();
   bool Showing() const;

@@ -13,10 +13,12 @@ xcb_connection_t* X11Connection() {
 
 }  // namespace
 
-TScreenFrames::TScreenFrames(QWidget& widget, std::function<int()> shownFrame)
+TScreenFrames::TScreenFrames(QWidget& widget, std::function<int()> shownFrame,
+                             std::function<void(TFrameThread::TStep)> stopped)
     : QObject(&widget),
       widget_(widget),
       shownFrame_(std::move(shownFrame)),
+      stopped_(std::move(stopped)),
       connection_(X11Connection()) {}
 
 bool TScreenFrames::Show(int index) {
@@ -44,6 +46,22 @@ bool TScreenFrames::Show(int index) {
   }
   pictures_->Show(index, area.topLeft());
   return true;
+}
+
+bool TScreenFrames::Run(const std::vector<int>& delays, int shown) {
+  if (thread_ || !pictures_ || kept_.size() < delays.size() ||
+      !std::all_of(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(delays.size()),
+                   [](bool kept) { return kept; })) {
+    return false;
+  }
+  thread_ = std::make_unique<TFrameThread>(*pictures_, keptArea_.topLeft(), delays, shown);
+  return true;
+}
+
+TFrameThread::TStep TScreenFrames::Stop() {
+  const TFrameThread::TStep step = thread_->Now();
+  thread_.reset();
+  return step;
 }
 
 QRect TScreenFrames::Area() const {
@@ -74,11 +92,21 @@ void TScreenFrames::Watch(QWidget& window, QWindow& handle) {
 bool TScreenFrames::eventFilter(QObject* watched, QEvent* event) {
   if (watched == watchedWindow_ && event->type() == QEvent::UpdateRequest) {
     Forget();
+    // Before Qt paints: no copy of a frame as it was may land over what it paints now.
+    if (thread_) stopped_(Stop());
   } else if (watched == watchedHandle_ && event->type() == QEvent::Expose) {
     // Qt answers an expose from its backing store, which holds the frame it painted last, not
     // the ones shown since: the present one goes on screen again once Qt is done.
     QMetaObject::invokeMethod(
-        this, [this] { Show(shownFrame_()); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          if (thread_) {
+            thread_->ShowAgain();
+          } else {
+            Show(shownFrame_());
+          }
+        },
+        Qt::QueuedConnection);
   }
   return QObject::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
+#include <set>
 #include <vector>
 
 #include "assets/pictures.h"
@@ -25,6 +26,9 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr int kWindowWidth = 109;
 constexpr int kBannerHeight = 15;
 constexpr int kExposeTimeoutMs = 5000;
+constexpr int kRoundsTimeoutMs = 5000;
+// Long enough for a repaint Qt has been asked for.
+constexpr int kRepaintMs = 50;
 
 std::vector<QImage> BannerFrames() {
   std::vector<QImage> frames;
@@ -82,13 +86,39 @@ class ScreenFramesTest : public testing::TestWithParam<BannerCase> {
     return strip.copy(0, 0, kWindowWidth, kBannerHeight);
   }
 
-  // Every frame twice round, each on screen as soon as its tick is over, before any repaint.
-  void ExpectEveryFrameOnScreen() {
-    for (int step = 0; step < 2 * 11; ++step) {
+  // The first round after the window was painted: the frame clock's ticks, each frame on
+  // screen as soon as its tick is over. Once the server keeps every frame the screen's thread
+  // takes the steps over and the clock stops.
+  void ExpectClockRoundOnScreen() {
+    for (int step = 0; Clock().isActive(); ++step) {
+      ASSERT_LT(step, 11) << "the clock still runs after a whole round";
       Tick();
       ASSERT_EQ(DifferentPixels(OnScreen(), Reference(banner_->FrameIndex())), 0)
           << "step " << step << ", frame " << banner_->FrameIndex();
     }
+  }
+
+  // The screen's thread at its own pace: every frame comes, each as the reference has it.
+  void ExpectThreadRoundsOnScreen() {
+    std::set<int> seen;
+    const bool all = QTest::qWaitFor(
+        [&] {
+          const int before = banner_->FrameIndex();
+          const QImage shown = OnScreen();
+          if (banner_->FrameIndex() != before) return false;  // a step came in between
+          EXPECT_EQ(DifferentPixels(shown, Reference(before)), 0) << "frame " << before;
+          seen.insert(before);
+          return seen.size() == frames_.size();
+        },
+        kRoundsTimeoutMs);
+    EXPECT_TRUE(all) << seen.size() << " frames seen";
+    EXPECT_FALSE(Clock().isActive());
+  }
+
+  // A whole round from the clock, then the thread's.
+  void ExpectEveryFrameOnScreen() {
+    ExpectClockRoundOnScreen();
+    ExpectThreadRoundsOnScreen();
   }
 
   std::vector<QImage> frames_;
@@ -97,39 +127,62 @@ class ScreenFramesTest : public testing::TestWithParam<BannerCase> {
   TRxLabel* label_ = nullptr;
 };
 
-TEST_P(ScreenFramesTest, EveryFrameIsOnScreenAtOnceAsTheScaledFrameWithTheLabelOverIt) {
+TEST_P(ScreenFramesTest, EveryFrameIsOnScreenAsTheScaledFrameWithTheLabelOverIt) {
   ExpectEveryFrameOnScreen();
 }
 
 // What reaches the server is exactly what Qt's own painting of the window makes of that frame.
 TEST_P(ScreenFramesTest, EveryFrameIsWhatQtPaintsForIt) {
-  for (int step = 0; step < 11; ++step) {
+  for (int step = 0; Clock().isActive(); ++step) {
+    ASSERT_LT(step, 11);
     Tick();
     const QImage painted = window_.grab(QRect(0, 0, kWindowWidth, kBannerHeight)).toImage();
     ASSERT_EQ(DifferentPixels(OnScreen(), painted), 0) << "frame " << banner_->FrameIndex();
   }
 }
 
+// A repaint takes the steps back to the clock, from the frame on screen, and the frames are
+// drawn anew as the window now shows them.
 TEST_P(ScreenFramesTest, ANewCaptionShowsInEveryFrameAfterIt) {
-  ExpectEveryFrameOnScreen();
+  ExpectClockRoundOnScreen();
   label_->SetCaption(QStringLiteral(" 7 / 8 "));
-  QTest::qWait(50);  // the label's repaint
+  QTest::qWait(kRepaintMs);
+  EXPECT_TRUE(Clock().isActive());
   ExpectEveryFrameOnScreen();
 }
 
 TEST_P(ScreenFramesTest, TheCollapsedWindowKeepsShowingEveryFrame) {
-  ExpectEveryFrameOnScreen();
+  ExpectClockRoundOnScreen();
   window_.resize(kWindowWidth, kBannerHeight);
-  QTest::qWait(50);
+  QTest::qWait(kRepaintMs);
   ExpectEveryFrameOnScreen();
+}
+
+// Off stops the thread on the frame it shows; on moves on from it.
+TEST_P(ScreenFramesTest, PauseFreezesTheFrameAndPlayMovesOnFromIt) {
+  ExpectClockRoundOnScreen();
+  QTest::qWait(kRepaintMs);
+  banner_->SetAnimate(false);
+  const int frozen = banner_->FrameIndex();
+  QTest::qWait(3 * kRepaintMs);
+  EXPECT_EQ(banner_->FrameIndex(), frozen);
+  EXPECT_EQ(DifferentPixels(OnScreen(), Reference(frozen)), 0);
+
+  banner_->SetAnimate(true);
+  Tick();
+  EXPECT_EQ(banner_->FrameIndex(), (frozen + 1) % 11);
+  EXPECT_EQ(DifferentPixels(OnScreen(), Reference((frozen + 1) % 11)), 0);
+  EXPECT_FALSE(Clock().isActive());  // every frame is still kept: the thread goes on at once
+  ExpectThreadRoundsOnScreen();
 }
 
 // Qt answers an expose from its backing store, where the banner is still the frame Qt itself
 // painted at the start.
 TEST_P(ScreenFramesTest, AFrozenFrameComesBackAfterAnotherWindowCoveredIt) {
-  for (int i = 0; i < 5; ++i) Tick();
+  ExpectClockRoundOnScreen();
   banner_->SetAnimate(false);
-  const QImage frozen = Reference(5);
+  const int frame = banner_->FrameIndex();
+  const QImage frozen = Reference(frame);
   ASSERT_EQ(DifferentPixels(OnScreen(), frozen), 0);
 
   QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
@@ -141,9 +194,24 @@ TEST_P(ScreenFramesTest, AFrozenFrameComesBackAfterAnotherWindowCoveredIt) {
   cover.hide();
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return DifferentPixels(OnScreen(), frozen) == 0; }, kExposeTimeoutMs));
-  QTest::qWait(100);  // and nothing older comes after it
+  QTest::qWait(kRepaintMs);  // and nothing older comes after it
   EXPECT_EQ(DifferentPixels(OnScreen(), frozen), 0);
-  EXPECT_EQ(banner_->FrameIndex(), 5);
+  EXPECT_EQ(banner_->FrameIndex(), frame);
+}
+
+// While the thread runs, an expose is answered by the thread: the banner goes on moving.
+TEST_P(ScreenFramesTest, TheThreadGoesOnAfterAnotherWindowCoveredIt) {
+  ExpectClockRoundOnScreen();
+  QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+  FillWithColour(cover, Qt::darkGreen);
+  cover.setGeometry(window_.geometry());
+  cover.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen().pixelColor(60, 7) == Qt::darkGreen; },
+                              kExposeTimeoutMs));
+  cover.hide();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen().pixelColor(60, 7) != Qt::darkGreen; },
+                              kExposeTimeoutMs));
+  ExpectThreadRoundsOnScreen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Banners, ScreenFramesTest,

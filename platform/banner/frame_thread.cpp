@@ -1,0 +1,55 @@
+#include "platform/banner/frame_thread.h"
+
+#include <pthread.h>
+
+TFrameThread::TFrameThread(TX11Pictures& pictures, QPoint at, std::vector<int> delays, int shown)
+    : pictures_(pictures),
+      at_(at),
+      delays_(std::move(delays)),
+      shown_(shown),
+      next_(std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(delays_[static_cast<std::size_t>(shown)])),
+      thread_([this] { Run(); }) {
+  pthread_setname_np(thread_.native_handle(), "banner");
+}
+
+TFrameThread::~TFrameThread() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+TFrameThread::TStep TFrameThread::Now() const {
+  const std::lock_guard lock(mutex_);
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(next_ - std::chrono::steady_clock::now());
+  return {shown_, std::max(left, std::chrono::milliseconds(0))};
+}
+
+void TFrameThread::ShowAgain() {
+  {
+    const std::lock_guard lock(mutex_);
+    again_ = true;
+  }
+  wake_.notify_one();
+}
+
+// The copies go out with the lock held, so none is sent after the destructor has taken it.
+void TFrameThread::Run() {
+  std::unique_lock lock(mutex_);
+  while (!stop_) {
+    if (!wake_.wait_until(lock, next_, [this] { return stop_ || again_; })) {
+      shown_ = (shown_ + 1) % static_cast<int>(delays_.size());
+      // Steps missed while the machine was busy are not made up for in a burst.
+      next_ = std::max(next_, std::chrono::steady_clock::now()) +
+              std::chrono::milliseconds(delays_[static_cast<std::size_t>(shown_)]);
+    } else if (stop_) {
+      break;
+    }
+    again_ = false;
+    pictures_.Show(shown_, at_);
+  }
+}

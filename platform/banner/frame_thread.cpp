@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 TFrameThread::TFrameThread(TX11Pictures& pictures, QPoint at, std::vector<int> delays, int shown)
     : pictures_(pictures),
       at_(at),

@@ -13,7 +13,8 @@
 // Plays the frames of a GIF animation over its area, one frame per frame delay, and starts
 // again at the first frame after the last, for ever, whatever the file's loop count says.
 // It runs only while Animate is on and the widget is visible in a window that is not
-// minimized. Screen readers see it as an animation.
+// minimized. Screen readers see it as an animation. On an X server that can keep its frames,
+// the steps run on a thread of their own between two repaints (see TScreenFrames).
 class TRxGIFAnimator : public QWidget {
   Q_OBJECT
 
@@ -23,6 +24,7 @@ class TRxGIFAnimator : public QWidget {
   // Reads every frame and its delay at once; a file that cannot be read leaves no frames.
   void SetImage(const QString& fileName);
   int FrameCount() const { return static_cast<int>(frames_.size()); }
+  // The frame on screen.
   int FrameIndex() const;
   // How long a frame stays, in milliseconds.
   int FrameDelay(int index) const { return frames_[static_cast<std::size_t>(index)].delay; }

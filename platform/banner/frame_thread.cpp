@@ -31,27 +31,15 @@ TFrameThread::TStep TFrameThread::Now() const {
   return {shown_, std::max(left, std::chrono::milliseconds(0))};
 }
 
-void TFrameThread::ShowAgain() {
-  {
-    const std::lock_guard lock(mutex_);
-    again_ = true;
-  }
-  wake_.notify_one();
-}
-
 // The copies go out with the lock held, so none is sent after the destructor has taken it.
 void TFrameThread::Run() {
   std::unique_lock lock(mutex_);
-  while (!stop_) {
-    if (!wake_.wait_until(lock, next_, [this] { return stop_ || again_; })) {
-      shown_ = (shown_ + 1) % static_cast<int>(delays_.size());
-      // Steps missed while the machine was busy are not made up for in a burst.
-      next_ = std::max(next_, std::chrono::steady_clock::now()) +
-              std::chrono::milliseconds(delays_[static_cast<std::size_t>(shown_)]);
-    } else if (stop_) {
-      break;
-    }
-    again_ = false;
+  while (!wake_.wait_until(lock, next_, [this] { return stop_; })) {
+    shown_ = (shown_ + 1) % static_cast<int>(delays_.size());
+    const std::chrono::milliseconds delay(delays_[static_cast<std::size_t>(shown_)]);
+    next_ += delay;
+    // Steps missed while the machine was busy are not made up for in a burst.
+    if (const auto now = std::chrono::steady_clock::now(); next_ < now) next_ = now + delay;
     pictures_.Show(shown_, at_);
   }
 }

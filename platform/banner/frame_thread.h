@@ -28,8 +28,6 @@ class TFrameThread {
   TFrameThread& operator=(const TFrameThread&) = delete;
 
   TStep Now() const;
-  // Copies the picture on screen once more, as soon as the thread can.
-  void ShowAgain();
 
  private:
   void Run();
@@ -41,7 +39,6 @@ class TFrameThread {
   std::condition_variable wake_;
   int shown_;
   std::chrono::steady_clock::time_point next_;
-  bool again_ = false;
   bool stop_ = false;
   // Last: it starts once everything above is set.
   std::thread thread_;

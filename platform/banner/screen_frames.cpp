@@ -100,11 +100,8 @@ bool TScreenFrames::eventFilter(QObject* watched, QEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-          if (thread_) {
-            thread_->ShowAgain();
-          } else {
-            Show(shownFrame_());
-          }
+          if (thread_) stopped_(Stop());
+          Show(shownFrame_());
         },
         Qt::QueuedConnection);
   }

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -18,6 +19,7 @@
 #include "platform/banner/gif_animator.h"
 #include "platform/banner/shadow_label.h"
 #include "tests/banner/coloured_window.h"
+#include "tests/banner/gif_fixture.h"
 #include "tests/banner/screen_pixels.h"
 
 namespace {
@@ -27,6 +29,10 @@ constexpr int kWindowWidth = 109;
 constexpr int kBannerHeight = 15;
 constexpr int kExposeTimeoutMs = 5000;
 constexpr int kRoundsTimeoutMs = 5000;
+constexpr int kShortDelayCs = 10;
+constexpr int kLongDelayCs = 600;
+// In frames of one colour the strip is plain there, clear of the label.
+constexpr int kRightOfTheLabel = 100;
 // Long enough for a repaint Qt has been asked for.
 constexpr int kRepaintMs = 50;
 
@@ -121,6 +127,17 @@ class ScreenFramesTest : public testing::TestWithParam<BannerCase> {
     ExpectThreadRoundsOnScreen();
   }
 
+  // Another window over the banner's, until the server shows it, then gone again.
+  void CoverAndUncover() {
+    QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    FillWithColour(cover, Qt::darkGreen);
+    cover.setGeometry(window_.geometry());
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen().pixelColor(60, 7) == Qt::darkGreen; },
+                                kExposeTimeoutMs));
+    cover.hide();
+  }
+
   std::vector<QImage> frames_;
   QWidget window_;
   TRxGIFAnimator* banner_ = nullptr;
@@ -185,13 +202,7 @@ TEST_P(ScreenFramesTest, AFrozenFrameComesBackAfterAnotherWindowCoveredIt) {
   const QImage frozen = Reference(frame);
   ASSERT_EQ(DifferentPixels(OnScreen(), frozen), 0);
 
-  QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-  FillWithColour(cover, Qt::darkGreen);
-  cover.setGeometry(window_.geometry());
-  cover.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen().pixelColor(60, 7) == Qt::darkGreen; },
-                              kExposeTimeoutMs));
-  cover.hide();
+  CoverAndUncover();
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return DifferentPixels(OnScreen(), frozen) == 0; }, kExposeTimeoutMs));
   QTest::qWait(kRepaintMs);  // and nothing older comes after it
@@ -199,19 +210,26 @@ TEST_P(ScreenFramesTest, AFrozenFrameComesBackAfterAnotherWindowCoveredIt) {
   EXPECT_EQ(banner_->FrameIndex(), frame);
 }
 
-// While the thread runs, an expose is answered by the thread: the banner goes on moving.
-TEST_P(ScreenFramesTest, TheThreadGoesOnAfterAnotherWindowCoveredIt) {
-  ExpectClockRoundOnScreen();
-  QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-  FillWithColour(cover, Qt::darkGreen);
-  cover.setGeometry(window_.geometry());
-  cover.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen().pixelColor(60, 7) == Qt::darkGreen; },
-                              kExposeTimeoutMs));
-  cover.hide();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen().pixelColor(60, 7) != Qt::darkGreen; },
-                              kExposeTimeoutMs));
-  ExpectThreadRoundsOnScreen();
+// While the thread runs, the frame it shows comes back at once, not only at its next step:
+// here that step is seconds away.
+TEST_P(ScreenFramesTest, TheThreadsFrameComesBackAfterAnotherWindowCoveredIt) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("slow.gif"));
+  ASSERT_TRUE(WriteFixtureGif(path, {Qt::red, Qt::blue, Qt::yellow},
+                              {{{0}, kShortDelayCs}, {{1}, kLongDelayCs}, {{2}, kShortDelayCs}}));
+  banner_->SetImage(path);
+  for (int step = 0; Clock().isActive(); ++step) {
+    ASSERT_LT(step, 3) << "the clock still runs after a whole round";
+    Tick();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return banner_->FrameIndex() == 1; }, kExposeTimeoutMs));
+  ASSERT_EQ(OnScreen().pixelColor(kRightOfTheLabel, 7), QColor(Qt::blue));
+
+  CoverAndUncover();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return OnScreen().pixelColor(kRightOfTheLabel, 7) == QColor(Qt::blue); },
+      kLongDelayCs * 10 / 2));
+  EXPECT_EQ(banner_->FrameIndex(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Banners, ScreenFramesTest,

@@ -14,6 +14,7 @@
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
+#include "platform/media/system_media.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ void PaintSilver(QWidget& control) {
 
 }  // namespace
 
-TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSource>& drives)
+TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSource>& drives,
+                   const TMediaBackend& media)
     : TForm(kClientWidth, kClientHeight), settingsPath_(settingsPath) {
-  CreateControls(drives);
+  CreateControls(drives, media);
   WireEvents();
   NameControls();
   Application->Dispatch([this] { FormCreate(); });
@@ -48,7 +50,13 @@ TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSour
 
 TVelmora::~TVelmora() = default;
 
-void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives) {
+TMediaBackend TVelmora::SystemMedia() {
+  return SystemMediaBackend(
+      {QStringLiteral("Velmora"), QStringLiteral("velmora"), QStringLiteral("music")});
+}
+
+void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives,
+                              const TMediaBackend& media) {
   setWindowTitle(QStringLiteral("\u2022\u00B7Velmora\u00B7\u2022"));
   setWindowIcon(QIcon(Pictures::Icon()));
   PaintSilver(*this);
@@ -100,7 +108,7 @@ void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives) {
   BitBtn1->SetGlyph(LoadGlyph(Pictures::ExitGlyph()));
   BitBtn1->SetMargin(6);
 
-  MediaPlayer1 = new TMediaPlayer(this);
+  MediaPlayer1 = new TMediaPlayer(media, this);
 
   fmin = PopupMenu1.Add(QStringLiteral("Minimize"));
   fmax = PopupMenu1.Add(QStringLiteral("Maximize"));

@@ -10,6 +10,7 @@
 #include "platform/forms/font_dialog.h"
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
+#include "platform/media/media_backend.h"
 
 class Exception;
 class TBitBtn;
@@ -29,10 +30,15 @@ class TVelmora : public TForm {
 
  public:
   // Creates the controls, then runs FormCreate with the settings file at `settingsPath`. The
-  // drive selector and the folder list read the drives from `drives`.
+  // drive selector and the folder list read the drives from `drives`; the player opens and
+  // plays its files through `media`.
   explicit TVelmora(const QString& settingsPath,
-                    const std::shared_ptr<TDriveSource>& drives = std::make_shared<TDriveSource>());
+                    const std::shared_ptr<TDriveSource>& drives = std::make_shared<TDriveSource>(),
+                    const TMediaBackend& media = SystemMedia());
   ~TVelmora() override;
+
+  // The real devices and sound out, with the player named as Velmora to the sound server.
+  static TMediaBackend SystemMedia();
 
   // The client area the window is made with, and shows again when expanded.
   static constexpr int kClientWidth = 109;
@@ -100,7 +106,7 @@ class TVelmora : public TForm {
   bool RoundFailed() const;
   void ReportOutputLost(const Exception& error);
   void PlayStarted();
-  void CreateControls(const std::shared_ptr<TDriveSource>& drives);
+  void CreateControls(const std::shared_ptr<TDriveSource>& drives, const TMediaBackend& media);
   void WireEvents();
   // What screen readers are told of the controls that show no text of their own.
   void NameControls();

@@ -8,7 +8,7 @@
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
 #include "bench/figures.h"
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 #include "tests/e2e/heard.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/tone_writer.h"
@@ -32,7 +32,7 @@ struct TGapRun {
 // How long the file itself takes to sound above `level`: its attack, which no player can
 // shorten, is part of every gap measured up to its first sound.
 double LeadInMs(const QString& path, float level) {
-  const auto source = OpenMediaSource(path);
+  const auto source = TMediaDevices().Open(path);
   const int channels = source->Format().Channels;
   std::vector<float> block(std::size_t(256 * channels));
   std::int64_t frames = 0;

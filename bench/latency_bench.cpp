@@ -8,6 +8,7 @@
 #include "bench/benches.h"
 #include "bench/figures.h"
 #include "platform/media/media_player.h"
+#include "platform/media/system_media.h"
 #include "tests/e2e/heard.h"
 #include "tests/support/tone_writer.h"
 
@@ -89,7 +90,8 @@ void RunLatencyBench() {
 
   TLatencies latencies;
   {
-    TMediaPlayer player;
+    TMediaPlayer player(SystemMediaBackend(
+        {QStringLiteral("Velmora"), QStringLiteral("velmora"), QStringLiteral("music")}));
     for (int trial = 0; trial < kTrials; ++trial) {
       PlayAndPause(daemon, player, tone, latencies);
       PlayToTheEnd(daemon, player, shortTone, latencies);

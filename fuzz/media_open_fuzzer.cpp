@@ -5,17 +5,23 @@
 
 #include "fuzz/fuzz_file.h"
 #include "platform/errors.h"
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 
 namespace {
 
 constexpr std::int64_t kBlockFrames = 1024;
 constexpr int kBlocks = 8;
 
+// One set of devices for every input, as a player keeps it: a soundfont loads once.
+const TMediaDevices& Devices() {
+  static const TMediaDevices devices;
+  return devices;
+}
+
 void OpenAndRead(const QString& path) {
   std::unique_ptr<TMediaSource> source;
   try {
-    source = OpenMediaSource(path);
+    source = Devices().Open(path);
   } catch (const EMCIDeviceError&) {
     return;
   }

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
-#include <exception>
 #include <utility>
 
 #include "platform/errors.h"
@@ -49,18 +48,6 @@ void TApplication::ProcessMessages() {
 int TApplication::Run() {
   QApplication::exec();
   return 0;
-}
-
-void TApplication::Dispatch(const TNotifyEvent& handler) {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (const Exception& error) {
-    ShowException(error);
-  } catch (const std::exception& error) {
-    // Not one of ours, but the program goes on all the same.
-    ShowException(Exception(QString::fromLocal8Bit(error.what())));
-  }
 }
 
 void TApplication::ShowException(const Exception& error) {

@@ -3,22 +3,18 @@
 #include <QString>
 #include <functional>
 
-class Exception;
+#include "platform/dispatch.h"
 
-// Handlers of the program: events carry no arguments the program uses.
-using TNotifyEvent = std::function<void()>;
-
-// The application object: title, message loop and the standard error report.
-class TApplication {
+// The application object: title, message loop, the process's dispatch point and the standard
+// error report.
+class TApplication : public TDispatchPoint {
  public:
   // Shows one failure to the user: caption and text (the message with "." appended).
   using TErrorReport = std::function<void(const QString& caption, const QString& text)>;
 
   // A QApplication must exist; the title comes from the executable's file name.
   explicit TApplication(const QString& executablePath);
-  ~TApplication();
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication() override;
 
   const QString& Title() const { return title_; }
   // The executable's folder, with a trailing "/".
@@ -29,12 +25,9 @@ class TApplication {
   // Runs the message loop until the main window closes; returns the exit code.
   int Run();
 
-  // The one dispatch point: every event from the window system runs its handler here.
-  // An Exception that leaves the handler abandons it and goes to the error report.
-  void Dispatch(const TNotifyEvent& handler);
   // One report at a time: an error raised while a report is still open (by a timer, the
   // sound or the desktop) is not stacked on it.
-  void ShowException(const Exception& error);
+  void ShowException(const Exception& error) override;
 
   // Tests record reports instead of blocking on a message box.
   void SetErrorReport(TErrorReport report);

@@ -43,12 +43,8 @@ class TAudioOutput {
   virtual bool Reachable() = 0;
 };
 
+// Makes a new output on the sound out; each medium opened plays on one of its own.
 using TAudioOutputFactory = std::function<std::unique_ptr<TAudioOutput>()>;
-
-// The process's choice of sound out: PulseAudio unless a factory was installed (tests install
-// their own output); an empty factory restores PulseAudio.
-void SetAudioOutputFactory(TAudioOutputFactory factory);
-std::unique_ptr<TAudioOutput> CreateAudioOutput();
 
 // The error of an Open that finds no sound out: "No sound output is reachable: <reason>".
 ENoSoundOutput NoSoundOutput(const QString& reason);

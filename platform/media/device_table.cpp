@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "platform/media/device_errors.h"
 #include "platform/media/media_file.h"
 #include "platform/media/mpeg_audio_source.h"
 #include "platform/media/sequencer_source.h"
@@ -10,35 +9,23 @@
 
 namespace {
 
-struct TDeviceType {
-  const char* extension;
-  TMediaDevice device;
-  const char* kind;
-};
-
-constexpr std::array<TDeviceType, 14> kDeviceTable{{
-    {"wav", TMediaDevice::WaveAudio, "wave audio"},
-    {"aif", TMediaDevice::WaveAudio, "AIFF"},
-    {"aiff", TMediaDevice::WaveAudio, "AIFF"},
-    {"au", TMediaDevice::WaveAudio, "AU"},
-    {"snd", TMediaDevice::WaveAudio, "AU"},
-    {"flac", TMediaDevice::WaveAudio, "FLAC"},
-    {"ogg", TMediaDevice::WaveAudio, "Ogg"},
-    {"oga", TMediaDevice::WaveAudio, "Ogg"},
-    {"opus", TMediaDevice::WaveAudio, "Opus"},
-    {"mp3", TMediaDevice::WaveAudio, "MP3"},
-    {"mid", TMediaDevice::Sequencer, "MIDI"},
-    {"midi", TMediaDevice::Sequencer, "MIDI"},
-    {"rmi", TMediaDevice::Sequencer, "MIDI"},
-    {"kar", TMediaDevice::Sequencer, "MIDI"},
+// libsndfile finds no frames in an MP3 without a length header: libmpg123 decodes MP3.
+constexpr std::array<TMediaType, 14> kMediaTypes{{
+    {"wav", "wave audio", OpenWaveAudio},
+    {"aif", "AIFF", OpenWaveAudio},
+    {"aiff", "AIFF", OpenWaveAudio},
+    {"au", "AU", OpenWaveAudio},
+    {"snd", "AU", OpenWaveAudio},
+    {"flac", "FLAC", OpenWaveAudio},
+    {"ogg", "Ogg", OpenWaveAudio},
+    {"oga", "Ogg", OpenWaveAudio},
+    {"opus", "Opus", OpenWaveAudio},
+    {"mp3", "MP3", OpenMpegAudio},
+    {"mid", "MIDI", OpenSequencer},
+    {"midi", "MIDI", OpenSequencer},
+    {"rmi", "MIDI", OpenSequencer},
+    {"kar", "MIDI", OpenSequencer},
 }};
-
-const TDeviceType* TypeOf(const QString& extension) {
-  for (const TDeviceType& type : kDeviceTable) {
-    if (extension.compare(QLatin1String(type.extension), Qt::CaseInsensitive) == 0) return &type;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -48,25 +35,14 @@ QString FileExtension(const QString& path) {
   return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-std::optional<TMediaDevice> DeviceForExtension(const QString& extension) {
-  const TDeviceType* type = TypeOf(extension);
-  if (type == nullptr) return std::nullopt;
-  return type->device;
+const TMediaType* MediaTypeFor(const QString& extension) {
+  for (const TMediaType& type : kMediaTypes) {
+    if (extension.compare(QLatin1String(type.Extension), Qt::CaseInsensitive) == 0) return &type;
+  }
+  return nullptr;
 }
 
 QString FileKind(const QString& extension) {
-  const TDeviceType* type = TypeOf(extension);
-  return type == nullptr ? QString() : QLatin1String(type->kind);
-}
-
-std::unique_ptr<TMediaSource> OpenMediaSource(const QString& path) {
-  const QString extension = FileExtension(path);
-  const auto device = DeviceForExtension(extension);
-  if (!device) throw NoDeviceForType(extension);
-  if (*device == TMediaDevice::Sequencer) return OpenSequencer(path);
-  // libsndfile finds no frames in an MP3 without a length header: libmpg123 decodes MP3.
-  if (extension.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0) {
-    return OpenMpegAudio(path);
-  }
-  return OpenWaveAudio(path);
+  const TMediaType* type = MediaTypeFor(extension);
+  return type == nullptr ? QString() : QLatin1String(type->Kind);
 }

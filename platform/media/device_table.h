@@ -1,17 +1,28 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <memory>
 
 #include "platform/media/media_source.h"
 
-// The devices that play files, chosen by a file's extension as the system associates them.
-enum class TMediaDevice { WaveAudio, Sequencer };
+class TMediaDevices;
+
+// Opens a file of one type on its device, with what the devices share; throws EMCIDeviceError.
+using TDeviceOpener = std::unique_ptr<TMediaSource> (*)(const QString& path,
+                                                        const TMediaDevices& devices);
+
+// A type of file the devices play, as the system associates extensions with devices: its
+// extension without the dot, what a person calls it ("wave audio", "FLAC", "MIDI"), and the
+// opener of its device.
+struct TMediaType {
+  const char* Extension;
+  const char* Kind;
+  TDeviceOpener Open;
+};
 
 // The extension of the last component of `path`, without the dot; empty when it has none.
 QString FileExtension(const QString& path);
-// The device for an extension (ignoring case), or nullopt when no device plays it.
-std::optional<TMediaDevice> DeviceForExtension(const QString& extension);
-// What a person calls a file of this type ("wave audio", "FLAC", "MIDI"); empty when no device
-// plays it.
+// The row of the table for an extension (ignoring case), or nullptr when no device plays it.
+const TMediaType* MediaTypeFor(const QString& extension);
+// What a person calls a file of this type; empty when no device plays it.
 QString FileKind(const QString& extension);

@@ -1,11 +1,11 @@
-# The devices behind OpenMediaSource: wave audio on libsndfile (MP3 on libmpg123), the
-# sequencer on FluidSynth.
+# The devices behind TMediaDevices: wave audio on libsndfile (MP3 on libmpg123), the
+# sequencer on FluidSynth, and the table that gives each type its device's opener.
 add_library(platform_media_devices STATIC
   audible_end.cpp audible_end.h
   device_errors.cpp device_errors.h
   device_table.cpp device_table.h
+  media_devices.cpp media_devices.h
   media_file.cpp media_file.h
-  media_source.h
   midi_file.cpp midi_file.h
   mpeg_audio_source.cpp mpeg_audio_source.h
   sequencer_source.cpp sequencer_source.h
@@ -14,5 +14,6 @@ add_library(platform_media_devices STATIC
   wave_audio_source.cpp wave_audio_source.h
 )
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-target_link_libraries(platform_media_devices
-  PUBLIC platform_errors PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH PkgConfig::MPG123)
+target_include_directories(platform_media_devices PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(platform_media_devices PUBLIC
+  platform_media_source platform_base PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH PkgConfig::MPG123)

@@ -9,26 +9,12 @@
 #include "platform/media/decoder.h"
 #include "platform/media/media_source.h"
 
-namespace {
-
-TMediaPlayer::TSourceOpener& InstalledOpener() {
-  static TMediaPlayer::TSourceOpener opener;
-  return opener;
-}
-
-std::unique_ptr<TMediaSource> OpenSource(const QString& path) {
-  if (const auto& opener = InstalledOpener()) return opener(path);
-  return OpenMediaSource(path);
-}
-
-}  // namespace
-
 // State shared with the output's thread (mode, the pending notice, whether the medium was
 // played to its end) is guarded by `mutex`. The output is never called with the lock held: its
 // end report takes the same lock from the output's thread.
 class TMediaPlayer::Impl {
  public:
-  explicit Impl(TMediaPlayer& owner) : owner_(owner) {
+  Impl(TMediaPlayer& owner, TMediaBackend backend) : owner_(owner), backend_(std::move(backend)) {
     outputCheck_.setInterval(kOutputCheckMs);
     QObject::connect(&outputCheck_, &QTimer::timeout, &owner_, [this] { CheckOutput(); });
   }
@@ -41,9 +27,9 @@ class TMediaPlayer::Impl {
 
   void Open(const QString& fileName) {
     Close();
-    std::shared_ptr<TMediaSource> source = OpenSource(fileName);
+    std::shared_ptr<TMediaSource> source = backend_.OpenSource(fileName);
     std::vector<float> primer = ReadPrimer(*source);
-    auto output = CreateAudioOutput();
+    auto output = backend_.NewOutput();
     try {
       output->Open(source->Format());
     } catch (const ENoSoundOutput& error) {
@@ -168,9 +154,9 @@ class TMediaPlayer::Impl {
 
   // On the GUI thread.
   void CheckOutput() {
-    if (!CreateAudioOutput()->Reachable()) return;
+    if (!backend_.NewOutput()->Reachable()) return;
     FindOutput();
-    if (Application) Application->Dispatch(owner_.OnOutputBack);
+    DispatchEvent(owner_.OnOutputBack);
   }
 
   void FindOutput() {
@@ -191,10 +177,11 @@ class TMediaPlayer::Impl {
   // On the GUI thread, from the message loop.
   void Deliver(TMPNotifyValues value) {
     notifyValue_ = value;
-    if (Application) Application->Dispatch(owner_.OnNotify);
+    DispatchEvent(owner_.OnNotify);
   }
 
   TMediaPlayer& owner_;
+  const TMediaBackend backend_;
   std::shared_ptr<TMediaSource> source_;
   std::vector<float> primer_;  // the first block, decoded by Open
   bool played_ = false;        // the primer went to a play
@@ -212,8 +199,8 @@ class TMediaPlayer::Impl {
   QTimer outputCheck_;  // on the GUI thread
 };
 
-TMediaPlayer::TMediaPlayer(QObject* parent)
-    : QObject(parent), impl_(std::make_unique<Impl>(*this)) {}
+TMediaPlayer::TMediaPlayer(TMediaBackend backend, QObject* parent)
+    : QObject(parent), impl_(std::make_unique<Impl>(*this, std::move(backend))) {}
 
 TMediaPlayer::~TMediaPlayer() {
   impl_->Close();
@@ -269,8 +256,4 @@ QString TMediaPlayer::OutputLost() const {
 
 TMPNotifyValues TMediaPlayer::NotifyValue() const {
   return impl_->NotifyValue();
-}
-
-void TMediaPlayer::SetSourceOpener(TSourceOpener opener) {
-  InstalledOpener() = std::move(opener);
 }

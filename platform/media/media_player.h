@@ -6,22 +6,22 @@
 #include <functional>
 #include <memory>
 
-#include "platform/forms/application.h"
+#include "platform/dispatch.h"
+#include "platform/media/media_backend.h"
 
 // The player's states, numbered as the program's mode names are.
 enum TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 // How a play ended, as its completion notice says.
 enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
 
-class TMediaSource;
-
-// The hidden media player: opens a file on its device and plays it asynchronously through the
-// audio output; completion notices arrive later through the message loop as OnNotify.
+// The hidden media player: opens a file through its backend and plays it asynchronously on
+// the backend's sound out; completion notices arrive later through the message loop as
+// OnNotify.
 class TMediaPlayer : public QObject {
   Q_OBJECT
 
  public:
-  explicit TMediaPlayer(QObject* parent = nullptr);
+  explicit TMediaPlayer(TMediaBackend backend, QObject* parent = nullptr);
   ~TMediaPlayer() override;  // closes the open medium
 
   const QString& FileName() const;
@@ -46,11 +46,6 @@ class TMediaPlayer : public QObject {
 
   TNotifyEvent OnNotify;
   TNotifyEvent OnOutputBack;
-
-  // How every player opens its files: OpenMediaSource, unless a test installed its own opener
-  // (an empty one restores OpenMediaSource).
-  using TSourceOpener = std::function<std::unique_ptr<TMediaSource>(const QString& path)>;
-  static void SetSourceOpener(TSourceOpener opener);
 
  signals:
   // A medium was opened, or the open one closed: its length and name are another now.

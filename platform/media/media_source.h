@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The sound of one opened file, decoded block by block on demand.
@@ -23,7 +24,5 @@ class TMediaSource {
   virtual void Rewind() = 0;
 };
 
-// Opens `path` on the device that handles its extension (wave audio or sequencer).
-// Throws EMCIDeviceError with a clear message when no device handles the type, the file is
-// missing or unreadable, not valid for its type, or no General MIDI soundfont is installed.
-std::unique_ptr<TMediaSource> OpenMediaSource(const QString& path);
+// How files open as sources; throws EMCIDeviceError when `path` cannot be played.
+using TSourceOpener = std::function<std::unique_ptr<TMediaSource>(const QString& path)>;

@@ -67,6 +67,6 @@ void TMpegAudioSource::Rewind() {
   mpg123_seek(decoder_, 0, SEEK_SET);
 }
 
-std::unique_ptr<TMediaSource> OpenMpegAudio(const QString& path) {
+std::unique_ptr<TMediaSource> OpenMpegAudio(const QString& path, const TMediaDevices&) {
   return std::make_unique<TMpegAudioSource>(OpenRegularFile(path), path);
 }

@@ -5,6 +5,8 @@
 #include "platform/media/media_file.h"
 #include "platform/media/media_source.h"
 
+class TMediaDevices;
+
 struct mpg123_handle_struct;
 
 // MP3 on the wave audio device, decoded by libmpg123: it finds the frames of a file without a
@@ -27,4 +29,5 @@ class TMpegAudioSource : public TMediaSource {
   std::int64_t lengthMs_ = 0;
 };
 
-std::unique_ptr<TMediaSource> OpenMpegAudio(const QString& path);
+// The opener of MP3 in the device table (it needs nothing the devices share).
+std::unique_ptr<TMediaSource> OpenMpegAudio(const QString& path, const TMediaDevices&);

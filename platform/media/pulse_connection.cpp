@@ -3,12 +3,11 @@
 #include <pulse/rtclock.h>
 
 #include <QString>
+#include <utility>
 
 #include "platform/media/audio_output.h"
 
 namespace {
-
-constexpr char kName[] = "Velmora";
 
 void OnContextState(pa_context*, void* loop) {
   TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
@@ -27,13 +26,11 @@ void OnDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* u
 
 }  // namespace
 
-TPulseConnection& TPulseConnection::Instance() {
-  static TPulseConnection connection;
-  return connection;
-}
-
-TPulseConnection::TPulseConnection() : loop_(pa_threaded_mainloop_new()) {
-  pa_threaded_mainloop_set_name(loop_, "velmora-sound");
+TPulseConnection::TPulseConnection(TSoundIdentity identity)
+    : identity_(std::move(identity)), loop_(pa_threaded_mainloop_new()) {
+  // The thread is named for the program: "<name>-sound", in lower case.
+  pa_threaded_mainloop_set_name(
+      loop_, (identity_.Name.toLower() + QStringLiteral("-sound")).toUtf8().constData());
   pa_threaded_mainloop_start(loop_);
 }
 
@@ -45,11 +42,12 @@ TPulseConnection::~TPulseConnection() {
   pa_threaded_mainloop_free(loop_);
 }
 
-pa_proplist* TPulseConnection::NewProplist() {
+pa_proplist* TPulseConnection::NewProplist() const {
   pa_proplist* properties = pa_proplist_new();
-  pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kName);
-  pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "velmora");
-  pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, identity_.Name.toUtf8().constData());
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME,
+                   identity_.IconName.toUtf8().constData());
+  pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, identity_.Role.toUtf8().constData());
   return properties;
 }
 
@@ -60,7 +58,8 @@ bool TPulseConnection::Connected() const {
 bool TPulseConnection::StartConnecting() {
   Disconnect();
   pa_proplist* properties = NewProplist();
-  context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kName, properties);
+  context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_),
+                                          identity_.Name.toUtf8().constData(), properties);
   pa_proplist_free(properties);
   pa_context_set_state_callback(context_, OnContextState, loop_);
   connectDeadline_ = pa_rtclock_now() + kConnectTimeoutMs * PA_USEC_PER_MSEC;

@@ -4,12 +4,20 @@
 
 #include <functional>
 
-// The process's one connection to the sound server, served by one threaded main loop.
-// Callbacks run on the loop's thread with its lock held; every other thread takes the lock
-// (TPulseLock) before touching the context or a stream.
+#include "platform/media/sound_identity.h"
+
+// A connection to the sound server, served by a threaded main loop of its own, shared by the
+// outputs made on it. Callbacks run on the loop's thread with its lock held; every other thread
+// takes the lock (TPulseLock) before touching the context or a stream.
 class TPulseConnection {
  public:
-  static TPulseConnection& Instance();
+  // Starts the loop; the connection is made by the first EnsureConnected or Probe.
+  explicit TPulseConnection(TSoundIdentity identity);
+  ~TPulseConnection();
+  TPulseConnection(const TPulseConnection&) = delete;
+  TPulseConnection& operator=(const TPulseConnection&) = delete;
+
+  const TSoundIdentity& Identity() const { return identity_; }
 
   pa_threaded_mainloop* Loop() const { return loop_; }
   // Null before the first connection.
@@ -30,27 +38,31 @@ class TPulseConnection {
   static void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
 
   // The properties that let desktop mixers show the player by its name and icon.
-  static pa_proplist* NewProplist();
+  pa_proplist* NewProplist() const;
 
   static constexpr int kConnectTimeoutMs = 1500;
 
  private:
-  TPulseConnection();
-  ~TPulseConnection();
   // A new context, connecting; false when it could not even start.
   bool StartConnecting();
   void Disconnect();
 
+  const TSoundIdentity identity_;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_usec_t connectDeadline_ = 0;  // on the loop's clock
 };
 
-// Holds the main loop's lock for a scope.
+// Holds the main loop's lock of a connection for a scope.
 class TPulseLock {
  public:
-  TPulseLock() { pa_threaded_mainloop_lock(TPulseConnection::Instance().Loop()); }
-  ~TPulseLock() { pa_threaded_mainloop_unlock(TPulseConnection::Instance().Loop()); }
+  explicit TPulseLock(const TPulseConnection& connection) : loop_(connection.Loop()) {
+    pa_threaded_mainloop_lock(loop_);
+  }
+  ~TPulseLock() { pa_threaded_mainloop_unlock(loop_); }
   TPulseLock(const TPulseLock&) = delete;
   TPulseLock& operator=(const TPulseLock&) = delete;
+
+ private:
+  pa_threaded_mainloop* const loop_;
 };

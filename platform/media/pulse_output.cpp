@@ -11,28 +11,12 @@
 
 namespace {
 
-TPulseConnection& Connection() {
-  return TPulseConnection::Instance();
-}
-
-QString LastError() {
-  return QString::fromUtf8(pa_strerror(pa_context_errno(Connection().Context())));
-}
-
 void SignalLoop(pa_stream*, void* loop) {
   TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
 }
 
 void SignalLoopOnSuccess(pa_stream*, int, void* loop) {
   TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
-}
-
-// Waits until the server has carried out `operation` (or the connection broke), then drops it.
-void WaitFor(pa_operation* operation) {
-  if (!operation) return;
-  Connection().WaitWhile(
-      [operation] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING; });
-  pa_operation_unref(operation);
 }
 
 void Forget(pa_operation* operation) {
@@ -45,11 +29,10 @@ void Cancel(pa_operation*& operation) {
   pa_operation_unref(std::exchange(operation, nullptr));
 }
 
-pa_mainloop_api* LoopApi() {
-  return pa_threaded_mainloop_get_api(Connection().Loop());
-}
-
 }  // namespace
+
+TPulseOutput::TPulseOutput(std::shared_ptr<TPulseConnection> connection)
+    : connection_(std::move(connection)) {}
 
 TPulseOutput::~TPulseOutput() {
   Stop();
@@ -61,14 +44,14 @@ void TPulseOutput::Open(const TMediaSource::TFormat& format) {
   if (!pa_sample_spec_valid(&spec_)) {
     throw EMCIDeviceError(QStringLiteral("The sound format is not supported"));
   }
-  TPulseLock lock;
-  Connection().EnsureConnected();
+  TPulseLock lock(*connection_);
+  connection_->EnsureConnected();
 }
 
 bool TPulseOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   Disconnect();
-  if (!Connection().Connected()) return false;
+  if (!connection_->Connected()) return false;
   if (decoder.Finished()) {
     onEnd(TAudioEnd::Heard, QString());
     return true;
@@ -84,7 +67,7 @@ bool TPulseOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
 }
 
 void TPulseOutput::FramesReady() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   if (decoder_ && stream_ && State() == PA_STREAM_READY) FeedLater();
 }
 
@@ -96,9 +79,10 @@ std::uint32_t TPulseOutput::Bytes(int milliseconds) const {
 bool TPulseOutput::Connect() {
   pa_channel_map map;
   pa_channel_map_init_extend(&map, spec_.channels, PA_CHANNEL_MAP_DEFAULT);
-  pa_proplist* properties = TPulseConnection::NewProplist();
-  stream_ =
-      pa_stream_new_with_proplist(Connection().Context(), "Velmora", &spec_, &map, properties);
+  pa_proplist* properties = connection_->NewProplist();
+  stream_ = pa_stream_new_with_proplist(connection_->Context(),
+                                        connection_->Identity().Name.toUtf8().constData(), &spec_,
+                                        &map, properties);
   pa_proplist_free(properties);
   if (!stream_) return false;
   pa_stream_set_state_callback(stream_, OnStreamState, this);
@@ -121,17 +105,17 @@ bool TPulseOutput::Connect() {
 }
 
 void TPulseOutput::Pause() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   if (!stream_) return;
   WaitWhileCreating();
   if (State() != PA_STREAM_READY || corked_) return;
   corked_ = true;
   Cancel(drain_);
-  WaitFor(pa_stream_cork(stream_, 1, SignalLoopOnSuccess, Connection().Loop()));
+  WaitFor(pa_stream_cork(stream_, 1, SignalLoopOnSuccess, connection_->Loop()));
 }
 
 void TPulseOutput::Resume() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   if (!stream_ || !corked_) return;
   corked_ = false;
   if (State() != PA_STREAM_READY) return;
@@ -140,17 +124,32 @@ void TPulseOutput::Resume() {
 }
 
 void TPulseOutput::Stop() {
-  TPulseLock lock;
+  TPulseLock lock(*connection_);
   Disconnect();
 }
 
 bool TPulseOutput::Reachable() {
-  TPulseLock lock;
-  return Connection().Probe();
+  TPulseLock lock(*connection_);
+  return connection_->Probe();
+}
+
+QString TPulseOutput::LastError() const {
+  return QString::fromUtf8(pa_strerror(pa_context_errno(connection_->Context())));
+}
+
+pa_mainloop_api* TPulseOutput::LoopApi() const {
+  return pa_threaded_mainloop_get_api(connection_->Loop());
+}
+
+void TPulseOutput::WaitFor(pa_operation* operation) {
+  if (!operation) return;
+  connection_->WaitWhile(
+      [operation] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING; });
+  pa_operation_unref(operation);
 }
 
 void TPulseOutput::WaitWhileCreating() {
-  Connection().WaitWhile([this] { return State() == PA_STREAM_CREATING; });
+  connection_->WaitWhile([this] { return State() == PA_STREAM_CREATING; });
 }
 
 void TPulseOutput::Disconnect() {
@@ -171,7 +170,7 @@ void TPulseOutput::Disconnect() {
     disconnecting_ = true;
   }
   // Waits only when the stream was still on: then Close returns in silence.
-  Connection().WaitWhile([this] { return State() == PA_STREAM_READY; });
+  connection_->WaitWhile([this] { return State() == PA_STREAM_READY; });
   pa_stream_unref(stream_);
   stream_ = nullptr;
   disconnecting_ = false;
@@ -180,14 +179,14 @@ void TPulseOutput::Disconnect() {
 // From here on only waiters hear of the stream.
 void TPulseOutput::Detach() {
   pa_stream_set_write_callback(stream_, nullptr, nullptr);
-  pa_stream_set_state_callback(stream_, SignalLoop, Connection().Loop());
+  pa_stream_set_state_callback(stream_, SignalLoop, connection_->Loop());
 }
 
 void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<TPulseOutput*>(self);
   if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
-    output->Finish(TAudioEnd::Failed, LastError());
-  TPulseConnection::Signal(Connection().Loop());
+    output->Finish(TAudioEnd::Failed, output->LastError());
+  TPulseConnection::Signal(output->connection_->Loop());
 }
 
 void TPulseOutput::OnWritable(pa_stream*, size_t bytes, void* self) {
@@ -281,8 +280,8 @@ void TPulseOutput::OnDeviceDelayKnown(pa_stream* stream, int success, void* self
   pa_operation_unref(std::exchange(output->timing_, nullptr));
   const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
   const pa_usec_t delay = timing ? timing->sink_usec : 0;
-  output->leaveTimer_ =
-      pa_context_rttime_new(Connection().Context(), pa_rtclock_now() + delay, OnLeave, output);
+  output->leaveTimer_ = pa_context_rttime_new(output->connection_->Context(),
+                                              pa_rtclock_now() + delay, OnLeave, output);
 }
 
 void TPulseOutput::OnLeave(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
@@ -296,4 +295,13 @@ void TPulseOutput::OnLeave(pa_mainloop_api* api, pa_time_event* timer, const str
 void TPulseOutput::Leave() {
   pa_stream_disconnect(stream_);
   disconnecting_ = true;
+}
+
+TAudioOutputFactory PulseOutputs(TSoundIdentity identity) {
+  // Outputs are made on the GUI thread only, so the connection needs no lock to be made.
+  auto connection = std::make_shared<std::shared_ptr<TPulseConnection>>();
+  return [identity = std::move(identity), connection]() -> std::unique_ptr<TAudioOutput> {
+    if (!*connection) *connection = std::make_shared<TPulseConnection>(identity);
+    return std::make_unique<TPulseOutput>(*connection);
+  };
 }

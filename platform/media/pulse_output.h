@@ -2,7 +2,10 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <memory>
+
 #include "platform/media/audio_output.h"
+#include "platform/media/pulse_connection.h"
 
 // Sound out through the PulseAudio client API (PipeWire desktops serve it too). The server's
 // write requests are answered by copying what the play's decoder has ready; when it has too
@@ -16,7 +19,7 @@ class TPulseOutput : public TAudioOutput {
   static constexpr int kRefillMs = 100;
   static constexpr int kStartMs = 10;
 
-  TPulseOutput() = default;
+  explicit TPulseOutput(std::shared_ptr<TPulseConnection> connection);
   ~TPulseOutput() override;
   TPulseOutput(const TPulseOutput&) = delete;
   TPulseOutput& operator=(const TPulseOutput&) = delete;
@@ -47,7 +50,12 @@ class TPulseOutput : public TAudioOutput {
   void Leave();
   void Detach();
 
+  QString LastError() const;
+  pa_mainloop_api* LoopApi() const;
+
   // With the lock held, off the main loop's thread.
+  // Waits until the server has carried out `operation` (or the connection broke), then drops it.
+  void WaitFor(pa_operation* operation);
   bool Connect();
   void WaitWhileCreating();
   void Disconnect();
@@ -56,6 +64,7 @@ class TPulseOutput : public TAudioOutput {
   std::uint32_t Bytes(int milliseconds) const;
   pa_stream_state_t State() const { return pa_stream_get_state(stream_); }
 
+  const std::shared_ptr<TPulseConnection> connection_;  // outlives the output's stream
   pa_sample_spec spec_{};
   pa_stream* stream_ = nullptr;
   TDecoder* decoder_ = nullptr;  // the play's, until it ends
@@ -68,3 +77,7 @@ class TPulseOutput : public TAudioOutput {
   pa_operation* timing_ = nullptr;
   pa_time_event* leaveTimer_ = nullptr;
 };
+
+// Outputs through PulseAudio that share one connection to the server, made the first time one
+// is asked for; the server sees the player as `identity`.
+TAudioOutputFactory PulseOutputs(TSoundIdentity identity);

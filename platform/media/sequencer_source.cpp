@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/media/device_errors.h"
+#include "platform/media/media_devices.h"
 #include "platform/media/media_file.h"
 
 namespace {
@@ -103,7 +104,7 @@ void TSequencerSource::Rewind() {
   StartPlayer();
 }
 
-std::unique_ptr<TMediaSource> OpenSequencer(const QString& path) {
+std::unique_ptr<TMediaSource> OpenSequencer(const QString& path, const TMediaDevices& devices) {
   const TFileHandle file = OpenRegularFile(path);
   const QByteArray bytes = ReadAtMost(file, kMaxMidiFileBytes, path);
   const auto invalid = [&] { return NotValidFile(path); };
@@ -112,7 +113,7 @@ std::unique_ptr<TMediaSource> OpenSequencer(const QString& path) {
   if (!smf) throw invalid();
   const auto timing = ReadMidiTiming(*smf);
   if (!timing) throw invalid();
-  TSynthLease engine = TakeSynth();
+  TSynthLease engine = devices.Synths().Take();
   if (timing->SmpteFps == 0)
     return std::make_unique<TSequencerSource>(std::move(engine), *smf, *timing);
   return std::make_unique<TSequencerSource>(std::move(engine), WithMetricalTiming(*smf, *timing),

@@ -8,6 +8,8 @@
 #include "platform/media/midi_file.h"
 #include "platform/media/synth_pool.h"
 
+class TMediaDevices;
+
 // The sequencer device: a Standard MIDI File rendered by FluidSynth with the General MIDI
 // soundfont. The play ends once the last event has passed and the sound has died away below
 // hearing, at its last audible frame.
@@ -43,5 +45,6 @@ class TSequencerSource : public TMediaSource {
   TAudibleEnd audibleEnd_;
 };
 
-// Opens an SMF, or an RMI that wraps one, on the sequencer. Throws EMCIDeviceError.
-std::unique_ptr<TMediaSource> OpenSequencer(const QString& path);
+// Opens an SMF, or an RMI that wraps one, on the sequencer with an engine of the devices'
+// synthesizers. Throws EMCIDeviceError.
+std::unique_ptr<TMediaSource> OpenSequencer(const QString& path, const TMediaDevices& devices);

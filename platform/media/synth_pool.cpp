@@ -23,37 +23,28 @@ void SilenceLog() {
   });
 }
 
-class TSynthPool {
+}  // namespace
+
+class TIdleSynths {
  public:
-  TSynthLease Take() {
-    {
-      const std::lock_guard lock(mutex_);
-      if (!idle_.empty()) {
-        TSynthLease engine(idle_.back().release());
-        idle_.pop_back();
-        return engine;
-      }
-    }
-    return TSynthLease(new TSynthEngine(QLatin1String(kSoundfontFolder)));
+  // An idle engine, or nullptr.
+  std::unique_ptr<TSynthEngine> Take() {
+    const std::lock_guard lock(mutex_);
+    if (engines_.empty()) return nullptr;
+    std::unique_ptr<TSynthEngine> engine = std::move(engines_.back());
+    engines_.pop_back();
+    return engine;
   }
 
-  void Give(TSynthEngine* engine) {
-    std::unique_ptr<TSynthEngine> owned(engine);
+  void Give(std::unique_ptr<TSynthEngine> engine) {
     const std::lock_guard lock(mutex_);
-    if (idle_.size() < kIdleEnginesKept) idle_.push_back(std::move(owned));
+    if (engines_.size() < kIdleEnginesKept) engines_.push_back(std::move(engine));
   }
 
  private:
   std::mutex mutex_;
-  std::vector<std::unique_ptr<TSynthEngine>> idle_;
+  std::vector<std::unique_ptr<TSynthEngine>> engines_;
 };
-
-TSynthPool& Pool() {
-  static TSynthPool pool;
-  return pool;
-}
-
-}  // namespace
 
 TSynthEngine::TSynthEngine(const QString& soundfontFolder) {
   SilenceLog();
@@ -100,10 +91,15 @@ void TSynthEngine::Reset() {
 }
 
 void TSynthReturn::operator()(TSynthEngine* engine) const {
-  engine->Reset();
-  Pool().Give(engine);
+  std::unique_ptr<TSynthEngine> owned(engine);
+  owned->Reset();
+  idle->Give(std::move(owned));
 }
 
-TSynthLease TakeSynth() {
-  return Pool().Take();
+TSynthPool::TSynthPool() : idle_(std::make_shared<TIdleSynths>()) {}
+
+TSynthLease TSynthPool::Take() const {
+  std::unique_ptr<TSynthEngine> engine = idle_->Take();
+  if (!engine) engine = std::make_unique<TSynthEngine>(QLatin1String(kSoundfontFolder));
+  return TSynthLease(engine.release(), TSynthReturn{idle_});
 }

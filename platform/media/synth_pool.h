@@ -7,7 +7,7 @@
 
 // A synthesizer rendering stereo float at 44100 Hz without an audio driver, with a General MIDI
 // soundfont loaded. Loading the soundfont is the slow part of opening a MIDI file, so engines
-// are kept for the whole process and lent out one source at a time.
+// are kept in a pool and lent out one source at a time.
 class TSynthEngine {
  public:
   static constexpr int kSampleRate = 44100;
@@ -40,12 +40,26 @@ class TSynthEngine {
   fluid_synth_t* synth_ = nullptr;
 };
 
-// Gives a lent engine back, silenced and reset, for the next source.
+class TIdleSynths;
+
+// Gives a lent engine back, silenced and reset, to the pool it came from; the lease keeps that
+// pool alive, so it may outlive every other handle of the pool.
 struct TSynthReturn {
+  std::shared_ptr<TIdleSynths> idle;
   void operator()(TSynthEngine* engine) const;
 };
 using TSynthLease = std::unique_ptr<TSynthEngine, TSynthReturn>;
 
-// An idle engine with the system's soundfont, or a new one when all are lent out.
-// Throws EMCIDeviceError when no General MIDI soundfont is installed.
-TSynthLease TakeSynth();
+// Engines with the system's soundfont, shared by every copy of the pool: copies are handles to
+// the same engines.
+class TSynthPool {
+ public:
+  TSynthPool();
+
+  // An idle engine, or a new one when all are lent out.
+  // Throws EMCIDeviceError when no General MIDI soundfont is installed.
+  TSynthLease Take() const;
+
+ private:
+  std::shared_ptr<TIdleSynths> idle_;
+};

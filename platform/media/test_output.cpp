@@ -130,12 +130,12 @@ void TTestAudioOutput::End(TAudioEnd end, const QString& message) {
   onEnd(end, message);
 }
 
-TTestAudioSink::TTestAudioSink() {
-  SetAudioOutputFactory([this] { return std::make_unique<TTestAudioOutput>(*this); });
+TAudioOutputFactory TTestAudioSink::Outputs() {
+  return [this] { return std::make_unique<TTestAudioOutput>(*this); };
 }
 
-TTestAudioSink::~TTestAudioSink() {
-  SetAudioOutputFactory({});
+TMediaBackend TTestAudioSink::Backend(TSourceOpener openSource) {
+  return {std::move(openSource), Outputs()};
 }
 
 void TTestAudioSink::Advance(std::int64_t milliseconds) {

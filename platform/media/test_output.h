@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/media/audio_output.h"
+#include "platform/media/media_backend.h"
 
 class TTestAudioSink;
 
@@ -74,11 +75,11 @@ class TTestAudioOutput : public TAudioOutput {
   std::vector<float> heardSamples_;
 };
 
-// The handle tests use. While it lives, every medium a TMediaPlayer opens plays on a new
-// TTestAudioOutput; when it is destroyed, PulseAudio is the output again. Declare it before
-// the players, so it outlives their outputs.
+// The handle tests use: a player given its backend opens every medium on a new
+// TTestAudioOutput of this sink. Declare it before the players, so it outlives their outputs.
 //
 //   TTestAudioSink sink;
+//   TMediaPlayer player(sink.Backend(opener));
 //   sink.SetKeepFrames(true);            // to compare every sample, not just count and checksum
 //   player.Open(); player.Play();
 //   sink.Advance(500);                   // half a second is heard
@@ -86,10 +87,14 @@ class TTestAudioOutput : public TAudioOutput {
 //   Application->ProcessMessages();      // the player's completion notice arrives
 class TTestAudioSink {
  public:
-  TTestAudioSink();
-  ~TTestAudioSink();
+  TTestAudioSink() = default;
   TTestAudioSink(const TTestAudioSink&) = delete;
   TTestAudioSink& operator=(const TTestAudioSink&) = delete;
+
+  // New outputs on this sink.
+  TAudioOutputFactory Outputs();
+  // A backend whose files open with `openSource` and play on this sink.
+  TMediaBackend Backend(TSourceOpener openSource);
 
   void SetKeepFrames(bool keep) { keepFrames_ = keep; }
   bool KeepFrames() const { return keepFrames_; }

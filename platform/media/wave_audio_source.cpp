@@ -28,6 +28,6 @@ void TWaveAudioSource::Rewind() {
   sf_seek(sound_, 0, SEEK_SET);
 }
 
-std::unique_ptr<TMediaSource> OpenWaveAudio(const QString& path) {
+std::unique_ptr<TMediaSource> OpenWaveAudio(const QString& path, const TMediaDevices&) {
   return std::make_unique<TWaveAudioSource>(OpenRegularFile(path), path);
 }

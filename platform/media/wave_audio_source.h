@@ -7,6 +7,8 @@
 #include "platform/media/media_file.h"
 #include "platform/media/media_source.h"
 
+class TMediaDevices;
+
 // The wave audio device: any file the installed libsndfile decodes, streamed block by block.
 class TWaveAudioSource : public TMediaSource {
  public:
@@ -26,4 +28,5 @@ class TWaveAudioSource : public TMediaSource {
   std::int64_t lengthMs_ = 0;
 };
 
-std::unique_ptr<TMediaSource> OpenWaveAudio(const QString& path);
+// The device's opener in the device table (it needs nothing the devices share).
+std::unique_ptr<TMediaSource> OpenWaveAudio(const QString& path, const TMediaDevices&);

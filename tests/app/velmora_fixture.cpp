@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/forms/timer.h"
+#include "platform/media/media_devices.h"
 #include "platform/media/media_player.h"
 #include "tests/support/tone_writer.h"
 
@@ -29,7 +30,8 @@ void VelmoraFixture::WriteSettings(const QString& optionLines) {
 
 TVelmora& VelmoraFixture::Start(const QString& workingDir) {
   QDir::setCurrent(workingDir.isEmpty() ? root_.path() : workingDir);
-  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_);
+  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_,
+                                     sink_.Backend(TMediaDevices().Opener()));
   return *form_;
 }
 

@@ -47,7 +47,7 @@ class VelmoraFixture : public ::testing::Test {
   // The user's home folder during the test: empty at first.
   QString Home() const { return Path(QStringLiteral("home")); }
 
-  TTestAudioSink sink_;  // outlives the window's player
+  TTestAudioSink sink_;  // where the window plays; outlives the window's player
   // Where the window reads the drives: the system's mount table unless the test sets its own
   // before Start.
   std::shared_ptr<TDriveSource> drives_ = std::make_shared<TDriveSource>();

@@ -1,37 +1,29 @@
-// The table from a file's extension to the device that plays it.
+// The table from a file's extension to the device that opens it.
 #include <gtest/gtest.h>
 
 #include "platform/media/device_table.h"
+#include "platform/media/mpeg_audio_source.h"
+#include "platform/media/sequencer_source.h"
+#include "platform/media/wave_audio_source.h"
 
 namespace {
 
-TEST(DeviceTable, ChoosesTheDeviceByExtensionIgnoringCase) {
+TEST(DeviceTable, ChoosesTheOpenerByExtensionIgnoringCase) {
   const struct {
     const char* Extension;
-    std::optional<TMediaDevice> Device;
+    TDeviceOpener Open;  // nullptr: no device plays it
   } cases[] = {
-      {"wav", TMediaDevice::WaveAudio},
-      {"WAV", TMediaDevice::WaveAudio},
-      {"aif", TMediaDevice::WaveAudio},
-      {"AIFF", TMediaDevice::WaveAudio},
-      {"au", TMediaDevice::WaveAudio},
-      {"snd", TMediaDevice::WaveAudio},
-      {"flac", TMediaDevice::WaveAudio},
-      {"Ogg", TMediaDevice::WaveAudio},
-      {"oga", TMediaDevice::WaveAudio},
-      {"opus", TMediaDevice::WaveAudio},
-      {"mp3", TMediaDevice::WaveAudio},
-      {"mid", TMediaDevice::Sequencer},
-      {"MIDI", TMediaDevice::Sequencer},
-      {"rmi", TMediaDevice::Sequencer},
-      {"kar", TMediaDevice::Sequencer},
-      {"jpg", std::nullopt},
-      {"wave", std::nullopt},
-      {"mi", std::nullopt},
-      {"", std::nullopt},
+      {"wav", OpenWaveAudio},  {"WAV", OpenWaveAudio},  {"aif", OpenWaveAudio},
+      {"AIFF", OpenWaveAudio}, {"au", OpenWaveAudio},   {"snd", OpenWaveAudio},
+      {"flac", OpenWaveAudio}, {"Ogg", OpenWaveAudio},  {"oga", OpenWaveAudio},
+      {"opus", OpenWaveAudio}, {"mp3", OpenMpegAudio},  {"MP3", OpenMpegAudio},
+      {"mid", OpenSequencer},  {"MIDI", OpenSequencer}, {"rmi", OpenSequencer},
+      {"kar", OpenSequencer},  {"jpg", nullptr},        {"wave", nullptr},
+      {"mi", nullptr},         {"", nullptr},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DeviceForExtension(QLatin1String(c.Extension)), c.Device) << c.Extension;
+    const TMediaType* type = MediaTypeFor(QLatin1String(c.Extension));
+    EXPECT_EQ(type ? type->Open : nullptr, c.Open) << c.Extension;
   }
 }
 

@@ -1,5 +1,6 @@
 # Reading a source through to its end, for the decoder suites.
 add_library(test_read_to_end STATIC read_to_end.cpp read_to_end.h)
+target_include_directories(test_read_to_end PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_read_to_end PUBLIC platform_media_devices GTest::gtest)
 
 velmora_add_test(media_devices_tests

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/forms/application.h"
 #include "platform/media/media_player.h"
 #include "platform/media/test_output.h"
 #include "tests/media/synthetic_sources.h"
@@ -25,7 +26,13 @@ const QString kSecond = QStringLiteral("/music/second.wav");
 
 struct PlayerFixture : testing::Test {
   PlayerFixture() {
-    TMediaPlayer::SetSourceOpener([this](const QString& path) -> std::unique_ptr<TMediaSource> {
+    player.OnNotify = [this] { notices.push_back(player.NotifyValue()); };
+    RecordedErrors::Take();
+  }
+
+  // Plays on the sink the ramps the test added, by path.
+  TMediaBackend Backend() {
+    return sink.Backend([this](const QString& path) -> std::unique_ptr<TMediaSource> {
       openedPaths.push_back(path);
       const auto medium = media.find(path);
       if (medium == media.end()) throw EMCIDeviceError(QStringLiteral("Cannot open ") + path);
@@ -34,10 +41,7 @@ struct PlayerFixture : testing::Test {
       lastSource = source.get();
       return source;
     });
-    player.OnNotify = [this] { notices.push_back(player.NotifyValue()); };
-    RecordedErrors::Take();
   }
-  ~PlayerFixture() override { TMediaPlayer::SetSourceOpener({}); }
 
   void AddRamp(const QString& path, std::int64_t frames, TFormat format = kCd,
                std::int64_t maxBlock = 1 << 30) {
@@ -69,7 +73,7 @@ struct PlayerFixture : testing::Test {
   };
 
   TTestAudioSink sink;  // outlives the player's outputs
-  TMediaPlayer player;
+  TMediaPlayer player{Backend()};
   std::map<QString, TMedium> media;
   std::vector<QString> openedPaths;
   TRampSource* lastSource = nullptr;
@@ -300,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, AutoRewindTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediaPlayerTest, AutoRewindIsOnUnlessSet) {
-  EXPECT_TRUE(TMediaPlayer().AutoRewind());
+  EXPECT_TRUE(TMediaPlayer(Backend()).AutoRewind());
 }
 
 TEST_F(MediaPlayerTest, ModeFollowsEveryStep) {
@@ -460,7 +464,7 @@ TEST_F(MediaPlayerTest, AFailingNoticeHandlerGoesToTheErrorReport) {
 
 TEST_F(MediaPlayerTest, DestroyingThePlayerClosesTheMedium) {
   AddRamp(kFirst, 2 * 44100);
-  auto other = std::make_unique<TMediaPlayer>();
+  auto other = std::make_unique<TMediaPlayer>(Backend());
   int raised = 0;
   other->OnNotify = [&raised] { ++raised; };
   other->SetFileName(kFirst);

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "platform/errors.h"
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 #include "platform/native_path.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/tone_writer.h"
@@ -118,7 +118,7 @@ TEST_P(OpenErrorTest, FailsWithItsMessage) {
   QTemporaryDir dir;
   const QString path = GetParam().Make(QDir(dir.path()));
   try {
-    OpenMediaSource(path);
+    TMediaDevices().Open(path);
     FAIL() << "opened";
   } catch (const EMCIDeviceError& error) {
     EXPECT_EQ(error.Message(), QString::fromUtf8(GetParam().Message));
@@ -128,12 +128,12 @@ TEST_P(OpenErrorTest, FailsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Files, OpenErrorTest, testing::ValuesIn(kOpenErrorCases),
                          [](const auto& info) { return info.param.Name; });
 
-TEST(OpenMediaSource, OpensAFileWhoseNameIsNotUtf8ByItsBytes) {
+TEST(MediaDevices, OpensAFileWhoseNameIsNotUtf8ByItsBytes) {
   QTemporaryDir dir;
   const QString written = WriteTone(dir.filePath(QStringLiteral("plain.wav")), TTone{});
   const QByteArray rawName = QFile::encodeName(dir.path()) + "/caf\xE9.wav";
   ASSERT_EQ(::rename(QFile::encodeName(written).constData(), rawName.constData()), 0);
-  const auto source = OpenMediaSource(DecodeFileName(rawName));
+  const auto source = TMediaDevices().Open(DecodeFileName(rawName));
   ::unlink(rawName.constData());  // the temporary folder cannot name it to remove it
   EXPECT_EQ(source->LengthMs(), 1000);
 }

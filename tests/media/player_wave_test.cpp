@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/forms/application.h"
+#include "platform/media/media_devices.h"
 #include "platform/media/media_player.h"
 #include "platform/media/test_output.h"
 #include "platform/native_path.h"
@@ -64,7 +66,7 @@ TEST_P(PlayerWaveTest, EveryFrameOfTheFileReachesTheOutput) {
 
   TTestAudioSink sink;
   sink.SetKeepFrames(true);
-  TMediaPlayer player;
+  TMediaPlayer player(sink.Backend(TMediaDevices().Opener()));
   int notices = 0;
   player.OnNotify = [&] { ++notices; };
   player.SetFileName(path);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/media/media_player.h"
+#include "platform/media/system_media.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/pulse_daemon.h"
 #include "tests/support/pulse_inspector.h"
@@ -43,11 +44,12 @@ TEST_P(PulsePauseTest, TheServerHasTheStreamCorkedWhenPauseReturns) {
   TPulseInspector server;
   ASSERT_TRUE(server.Ok());
   QTemporaryDir dir;
-  TMediaPlayer player;
+  const QString application = QStringLiteral("Pause Test");
+  TMediaPlayer player(
+      SystemMediaBackend({application, QStringLiteral("pause-test"), QStringLiteral("music")}));
   player.SetFileName(GetParam().Write(dir.path()));
   player.Open();
   player.Play();
-  const QString application = QStringLiteral("Velmora");
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.Corked(application).has_value(); }, 2000));
   for (int pause = 1; pause <= kPauses; ++pause) {
     QTest::qWait(20);

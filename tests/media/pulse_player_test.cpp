@@ -10,6 +10,7 @@
 
 #include "platform/errors.h"
 #include "platform/media/media_player.h"
+#include "platform/media/pulse_output.h"
 #include "tests/media/synthetic_sources.h"
 #include "tests/support/pulse_daemon.h"
 
@@ -20,6 +21,9 @@ using TNotices = std::vector<TMPNotifyValues>;
 constexpr float kThreshold = 0.02f;
 constexpr double kLengthToleranceMs = 5;
 const QString kTone = QStringLiteral("/music/tone.wav");
+// Not the program's own, so what the server shows is what the player was given.
+const TSoundIdentity kIdentity{QStringLiteral("Tone Player"), QStringLiteral("tone-player"),
+                               QStringLiteral("test")};
 
 struct TTone {
   TMediaSource::TFormat format{44100, 2};
@@ -31,14 +35,14 @@ struct TTone {
   }
 };
 
-// Installs an opener that gives every path the tone set in `tone`.
+// A backend on PulseAudio whose every path opens as the tone set in `tone`.
 struct ToneOpener {
-  ToneOpener() {
-    TMediaPlayer::SetSourceOpener([this](const QString&) {
-      return std::make_unique<TToneSource>(tone.format, tone.hertz, tone.milliseconds);
-    });
+  TMediaBackend Backend() {
+    return {[this](const QString&) {
+              return std::make_unique<TToneSource>(tone.format, tone.hertz, tone.milliseconds);
+            },
+            PulseOutputs(kIdentity)};
   }
-  ~ToneOpener() { TMediaPlayer::SetSourceOpener({}); }
   TTone tone;
 };
 
@@ -83,7 +87,7 @@ class PulsePlayerTest : public testing::Test {
 
   TPulseDaemon daemon;
   ToneOpener opener;
-  TMediaPlayer player;
+  TMediaPlayer player{opener.Backend()};
   TNotices notices;
 };
 
@@ -140,7 +144,7 @@ TEST_F(PulsePlayerTest, CloseSilencesAtOnce) {
   QTest::qWait(300);
   player.Close();
   EXPECT_FALSE(daemon.Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
-                   .contains(QStringLiteral("Velmora")))
+                   .contains(kIdentity.Name))
       << "the stream is still on the server";
   EXPECT_EQ(WaitForNotices(1, 1000), TNotices{nvAborted});
 
@@ -176,12 +180,12 @@ TEST_F(PulsePlayerTest, NamesItselfToTheServer) {
   OpenAndPlay({{44100, 2}, 440, 5000});
   const QString streams = daemon.Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
   for (const char* property :
-       {"application.name = \"Velmora\"", "application.icon_name = \"velmora\"",
-        "media.role = \"music\"", "media.name = \"Velmora\""}) {
+       {"application.name = \"Tone Player\"", "application.icon_name = \"tone-player\"",
+        "media.role = \"test\"", "media.name = \"Tone Player\""}) {
     EXPECT_TRUE(streams.contains(QLatin1String(property))) << property;
   }
   EXPECT_TRUE(daemon.Pactl({QStringLiteral("list"), QStringLiteral("clients")})
-                  .contains(QStringLiteral("application.name = \"Velmora\"")));
+                  .contains(QStringLiteral("application.name = \"Tone Player\"")));
 }
 
 TEST_F(PulsePlayerTest, AServerThatGoesAwayGivesAFailureNotice) {
@@ -203,7 +207,7 @@ TEST(PulseWithoutServer, OpenFailsFastWithAClearMessage) {
   const QByteArray previous = qgetenv("PULSE_SERVER");
   qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toLocal8Bit());
   ToneOpener opener;
-  TMediaPlayer player;
+  TMediaPlayer player(opener.Backend());
   player.SetFileName(kTone);
   QElapsedTimer clock;
   clock.start();

@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
 #include "tests/support/midi_writer.h"
 
@@ -37,6 +37,7 @@ class SequencerTest : public testing::Test {
   }
 
   QTemporaryDir dir_;
+  TMediaDevices devices_;  // one pool of synthesizers for the files of a test
 };
 
 // 480 ticks a quarter: one second at 120 bpm, then half a second at 240 bpm.
@@ -45,7 +46,7 @@ QByteArray ToneWithTempoChange() {
 }
 
 TEST_F(SequencerTest, PlaysForItsLengthByTheTempoMapAndEndsWhenTheSoundHasDied) {
-  const auto source = OpenMediaSource(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
+  const auto source = devices_.Open(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
   EXPECT_EQ(source->Format().SampleRate, 44100);
   EXPECT_EQ(source->Format().Channels, 2);
   EXPECT_NEAR(source->LengthMs(), 1500, 50);
@@ -60,7 +61,7 @@ TEST_F(SequencerTest, PlaysForItsLengthByTheTempoMapAndEndsWhenTheSoundHasDied) 
 
 TEST_F(SequencerTest, ExtensionsOfTheSequencerAllPlay) {
   for (const char* name : {"a.mid", "b.MIDI", "c.kar", "d.rmi"}) {
-    const auto source = OpenMediaSource(Write(QLatin1String(name), ToneWithTempoChange()));
+    const auto source = devices_.Open(Write(QLatin1String(name), ToneWithTempoChange()));
     EXPECT_NEAR(source->LengthMs(), 1500, 50) << name;
   }
 }
@@ -68,7 +69,7 @@ TEST_F(SequencerTest, ExtensionsOfTheSequencerAllPlay) {
 // The reverb's modulation runs on from one play to the next, so a tail crosses -60 dB a little
 // earlier or later each time: every play is held to the end rule, not to the first one's length.
 TEST_F(SequencerTest, RewindStartsTheMusicAgain) {
-  const auto source = OpenMediaSource(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
+  const auto source = devices_.Open(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
   ExpectEndsAtTheLastAudibleSound(ReadToEnd(*source), *source);
 
   source->Rewind();
@@ -90,8 +91,8 @@ TEST_F(SequencerTest, RewindStartsTheMusicAgain) {
 
 TEST_F(SequencerTest, RmiPlaysTheMidiFileItWraps) {
   const QByteArray smf = ToneWithTempoChange();
-  const auto plain = OpenMediaSource(Write(QStringLiteral("tone.mid"), smf));
-  const auto wrapped = OpenMediaSource(Write(QStringLiteral("tone.rmi"), RmidFile(smf)));
+  const auto plain = devices_.Open(Write(QStringLiteral("tone.mid"), smf));
+  const auto wrapped = devices_.Open(Write(QStringLiteral("tone.rmi"), RmidFile(smf)));
   EXPECT_EQ(wrapped->LengthMs(), plain->LengthMs());
   // Two synthesizers do not render bit for bit the same (the reverb's modulation differs), so
   // the samples, and with them where the tail falls below -60 dB, differ slightly; the music
@@ -108,7 +109,7 @@ TEST_F(SequencerTest, SmpteTimedFilePlaysForItsLength) {
   // 25 frames of 40 ticks a second: 1200 ticks are 1.2 seconds whatever the tempo says.
   const QByteArray smpte =
       MidiFile({TMidiTrackWriter().Tempo(0, 2000000).Program(0, 73).Note(0, 1200, 69)}, 0xE728);
-  const auto source = OpenMediaSource(Write(QStringLiteral("smpte.mid"), smpte));
+  const auto source = devices_.Open(Write(QStringLiteral("smpte.mid"), smpte));
   EXPECT_NEAR(source->LengthMs(), 1200, 50);
   const std::vector<float> samples = ReadToEnd(*source);
   const double soundEndMs = SoundEndMs(samples, source->Format());
@@ -117,7 +118,7 @@ TEST_F(SequencerTest, SmpteTimedFilePlaysForItsLength) {
 }
 
 TEST_F(SequencerTest, FileWithoutNotesEndsAtItsLastEvent) {
-  const auto source = OpenMediaSource(
+  const auto source = devices_.Open(
       Write(QStringLiteral("rest.mid"), MidiFile({TMidiTrackWriter().EndAt(960)}, 480)));
   EXPECT_EQ(source->LengthMs(), 1000);
   const std::vector<float> samples = ReadToEnd(*source);
@@ -128,8 +129,8 @@ TEST_F(SequencerTest, FileWithoutNotesEndsAtItsLastEvent) {
 // sound on, far below hearing, for about four seconds after the note off.
 TEST_F(SequencerTest, LongReleaseTailEndsWhenItIsNoLongerHeard) {
   const auto source =
-      OpenMediaSource(Write(QStringLiteral("strings.mid"),
-                            MidiFile({TMidiTrackWriter().Program(0, 50).Note(0, 960, 60)}, 480)));
+      devices_.Open(Write(QStringLiteral("strings.mid"),
+                          MidiFile({TMidiTrackWriter().Program(0, 50).Note(0, 960, 60)}, 480)));
   ASSERT_EQ(source->LengthMs(), 1000);
   const std::vector<float> samples = ReadToEnd(*source);
   EXPECT_GE(SoundEndMs(samples, source->Format()), 1000 + 1000)
@@ -141,7 +142,7 @@ TEST_F(SequencerTest, LongReleaseTailEndsWhenItIsNoLongerHeard) {
 // Up to the last event everything plays, however long the music rests in between.
 TEST_F(SequencerTest, RestInTheMiddleDoesNotEndThePlay) {
   // A short piano note, three seconds of rest, and another.
-  const auto source = OpenMediaSource(Write(
+  const auto source = devices_.Open(Write(
       QStringLiteral("rest.mid"),
       MidiFile({TMidiTrackWriter().Program(0, 0).Note(0, 240, 60).Note(3840, 240, 64)}, 480)));
   ASSERT_EQ(source->LengthMs(), 4250);
@@ -192,7 +193,7 @@ class ReusedSynthesizerTest : public SequencerTest,
 
 TEST_P(ReusedSynthesizerTest, StartsTheNextFileInSilence) {
   {
-    const auto loud = OpenMediaSource(Write(QStringLiteral("loud.mid"), LoudChord()));
+    const auto loud = devices_.Open(Write(QStringLiteral("loud.mid"), LoudChord()));
     if (GetParam().FramesPlayed == 0) {
       ReadToEnd(*loud);
     } else {
@@ -202,7 +203,7 @@ TEST_P(ReusedSynthesizerTest, StartsTheNextFileInSilence) {
     }
   }
   // A note a second in: before it the file is silent.
-  const auto next = OpenMediaSource(
+  const auto next = devices_.Open(
       Write(QStringLiteral("next.mid"), MidiFile({TMidiTrackWriter().Note(960, 480, 60)}, 480)));
   ExpectSilentStart(*next, 900);
 }
@@ -210,8 +211,16 @@ TEST_P(ReusedSynthesizerTest, StartsTheNextFileInSilence) {
 INSTANTIATE_TEST_SUITE_P(Plays, ReusedSynthesizerTest, testing::ValuesIn(kReuseCases),
                          [](const auto& info) { return info.param.Name; });
 
+// A source holds on to its synthesizer's pool: it plays, and gives the synthesizer back, after
+// the devices that opened it are gone (the sanitized run sees a pool freed too early).
+TEST_F(SequencerTest, PlaysOnAfterTheDevicesThatOpenedItAreGone) {
+  auto source = TMediaDevices().Open(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
+  ExpectEndsAtTheLastAudibleSound(ReadToEnd(*source), *source);
+  source.reset();
+}
+
 TEST_F(SequencerTest, RewindWhileLoudStartsAgainInSilence) {
-  const auto source = OpenMediaSource(Write(QStringLiteral("late.mid"), LoudChord(960)));
+  const auto source = devices_.Open(Write(QStringLiteral("late.mid"), LoudChord(960)));
   std::vector<float> part(2 * 2 * 44100);
   ASSERT_EQ(source->Read(part.data(), 2 * 44100), 2 * 44100);
   source->Rewind();
@@ -252,7 +261,7 @@ class HeldSoundTest : public SequencerTest, public testing::WithParamInterface<T
 
 TEST_P(HeldSoundTest, EndsAtTheLastEventWithTheRelease) {
   const auto source =
-      OpenMediaSource(Write(QStringLiteral("held.mid"), MidiFile({GetParam().Track}, 480)));
+      devices_.Open(Write(QStringLiteral("held.mid"), MidiFile({GetParam().Track}, 480)));
   EXPECT_EQ(source->LengthMs(), 1000);
   for (const char* play : {"first play", "after a rewind"}) {
     SCOPED_TRACE(play);

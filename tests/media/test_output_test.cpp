@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "platform/media/decoder.h"
-#include "platform/media/pulse_output.h"
 #include "platform/media/test_output.h"
 #include "tests/media/synthetic_sources.h"
 
@@ -83,20 +82,22 @@ TEST(TestAudioOutput, FailReportsOnceAndLaterStartsFail) {
   EXPECT_EQ(record.count, 1);
 }
 
-TEST(TestAudioSink, ReachesTheNewestOutputAndRestoresPulseAudio) {
-  {
-    TTestAudioSink sink;
-    EXPECT_EQ(sink.Output(), nullptr);
-    auto first = CreateAudioOutput();
-    auto second = CreateAudioOutput();
-    first->Open({});
-    second->Open({});
-    EXPECT_EQ(sink.Output(), second.get());
-    second.reset();
-    EXPECT_EQ(sink.Output(), first.get());
-    EXPECT_EQ(sink.OpenedCount(), 2);
-  }
-  EXPECT_NE(dynamic_cast<TPulseOutput*>(CreateAudioOutput().get()), nullptr);
+TEST(TestAudioSink, ReachesTheNewestOfItsOwnOutputs) {
+  TTestAudioSink sink;
+  TTestAudioSink other;
+  EXPECT_EQ(sink.Output(), nullptr);
+  auto first = sink.Outputs()();
+  auto second = sink.Outputs()();
+  auto elsewhere = other.Outputs()();
+  first->Open({});
+  second->Open({});
+  elsewhere->Open({});
+  EXPECT_EQ(sink.Output(), second.get());
+  EXPECT_EQ(other.Output(), elsewhere.get());
+  second.reset();
+  EXPECT_EQ(sink.Output(), first.get());
+  EXPECT_EQ(sink.OpenedCount(), 2);
+  EXPECT_EQ(other.OpenedCount(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
 #include "tests/support/tone_writer.h"
 
@@ -64,7 +64,7 @@ class WaveAudioTest : public testing::TestWithParam<TWaveCase> {
 };
 
 TEST_P(WaveAudioTest, DecodesEveryFrameWithItsFormatAndLength) {
-  const auto source = OpenMediaSource(path_);
+  const auto source = TMediaDevices().Open(path_);
   EXPECT_EQ(source->Format().SampleRate, tone_.SampleRate);
   EXPECT_EQ(source->Format().Channels, tone_.Channels);
   const std::vector<float> samples = ReadToEnd(*source);
@@ -90,7 +90,7 @@ TEST_P(WaveAudioTest, DecodesEveryFrameWithItsFormatAndLength) {
 }
 
 TEST_P(WaveAudioTest, RewindStartsAgainFromTheFirstFrame) {
-  const auto source = OpenMediaSource(path_);
+  const auto source = TMediaDevices().Open(path_);
   const std::vector<float> first = ReadToEnd(*source);
   source->Rewind();
   EXPECT_EQ(ReadToEnd(*source), first) << "rewound after the end";
@@ -115,7 +115,7 @@ TEST(WaveAudio, CutOggStreamOpensWithNoLengthAndEnds) {
     tone.LengthMs = 3000;
     QFile file(WriteTone(dir.filePath(QStringLiteral("cut.ogg")), tone));
     ASSERT_TRUE(file.resize(file.size() / 2));
-    const auto source = OpenMediaSource(file.fileName());
+    const auto source = TMediaDevices().Open(file.fileName());
     EXPECT_EQ(source->LengthMs(), 0) << "format " << format;
     EXPECT_LT(static_cast<std::int64_t>(ReadToEnd(*source).size()), tone.Frames() * tone.Channels);
   }

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "platform/errors.h"
-#include "platform/media/media_source.h"
+#include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
 #include "tests/robust/damaged_files.h"
 #include "tests/support/qt_printers.h"
@@ -20,7 +20,7 @@ TEST_P(DamagedMediaTest, FailsClearlyOrPlaysToAnEnd) {
   const QString path = WriteDamagedFile(QDir(dir.path()), damaged);
   std::unique_ptr<TMediaSource> source;
   try {
-    source = OpenMediaSource(path);
+    source = TMediaDevices().Open(path);
   } catch (const EMCIDeviceError& error) {
     EXPECT_EQ(error.Message(), damaged.Error);
     return;
@@ -45,7 +45,7 @@ TEST(DamagedMedia, Mp3WithoutLengthHeaderKnowsItsLength) {
   for (const TDamagedFile& damaged : DamagedFiles()) {
     if (damaged.Name != "Mp3WithoutLengthHeader") continue;
     QTemporaryDir dir;
-    const auto source = OpenMediaSource(WriteDamagedFile(QDir(dir.path()), damaged));
+    const auto source = TMediaDevices().Open(WriteDamagedFile(QDir(dir.path()), damaged));
     EXPECT_GE(source->LengthMs(), kDamagedToneMs - kPaddingMs);
     EXPECT_LE(source->LengthMs(), kDamagedToneMs + kPaddingMs);
     return;

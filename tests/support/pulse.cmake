@@ -4,4 +4,5 @@ add_library(test_pulse STATIC
   support/pulse_inspector.cpp support/pulse_inspector.h
   support/recording.cpp support/recording.h
 )
+target_include_directories(test_pulse PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_pulse PUBLIC PkgConfig::PULSE Qt6::Core)

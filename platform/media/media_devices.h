@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/media/media_source.h"
+#include "platform/media/synth_pool.h"
+
+// The devices that play files, with what they share from one file to the next: the
+// synthesizers with their soundfont loaded. Copies share the same synthesizers.
+class TMediaDevices {
+ public:
+  // Opens `path` with the opener of its extension's row in the device table.
+  // Throws EMCIDeviceError with a clear message when no device handles the type, the file is
+  // missing or unreadable, not valid for its type, or no General MIDI soundfont is installed.
+  std::unique_ptr<TMediaSource> Open(const QString& path) const;
+  // Open, as a player's opener; it shares the synthesizers of these devices.
+  TSourceOpener Opener() const;
+
+  const TSynthPool& Synths() const { return synths_; }
+
+ private:
+  TSynthPool synths_;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/media/media_backend.h"
+#include "platform/media/sound_identity.h"
+
+// The backend of the real program: files open on the devices of the device table, sharing one
+// pool of synthesizers, and play through PulseAudio on one connection, as `identity`.
+TMediaBackend SystemMediaBackend(const TSoundIdentity& identity);

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   }
   const std::map<QString, std::function<void()>> benches = {
       {QStringLiteral("cpu"), [cpuSeconds] { RunCpuBench(cpuSeconds); }},
+      {QStringLiteral("aac-cpu"), [cpuSeconds] { RunAacCpuBench(cpuSeconds); }},
       {QStringLiteral("memory"), RunMemoryBench},
       {QStringLiteral("latency"), RunLatencyBench},
       {QStringLiteral("folder"), RunFolderBench},
@@ -29,15 +30,16 @@ int main(int argc, char** argv) {
       {QStringLiteral("stall"), RunStallBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"),    QStringLiteral("memory"), QStringLiteral("latency"),
-             QStringLiteral("folder"), QStringLiteral("gap"),    QStringLiteral("stall")};
+    names = {QStringLiteral("cpu"),     QStringLiteral("aac-cpu"), QStringLiteral("memory"),
+             QStringLiteral("latency"), QStringLiteral("folder"),  QStringLiteral("gap"),
+             QStringLiteral("stall")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
-      std::fprintf(
-          stderr,
-          "usage: velmora_bench [--cpu-seconds N] [cpu|memory|latency|folder|gap|stall]...\n");
+      std::fprintf(stderr,
+                   "usage: velmora_bench [--cpu-seconds N] "
+                   "[cpu|aac-cpu|memory|latency|folder|gap|stall]...\n");
       return 2;
     }
     bench->second();

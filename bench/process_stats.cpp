@@ -46,6 +46,13 @@ double PeakMemoryMb(const QByteArray& status) {
   return 0;
 }
 
+// The scheduler's count for one task (a thread's folder under /proc), else its stat ticks.
+double RunSeconds(const QString& task) {
+  const QByteArray schedstat = ReadFile(task + QStringLiteral("/schedstat"));
+  if (!schedstat.isEmpty()) return schedstat.split(' ').value(0).toDouble() / 1e9;
+  return CpuSeconds(ReadFile(task + QStringLiteral("/stat")));
+}
+
 }  // namespace
 
 TProcessStats ReadProcessStats(qint64 pid) {
@@ -56,8 +63,15 @@ std::map<qint64, TThreadCpu> ReadThreadCpu(qint64 pid) {
   std::map<qint64, TThreadCpu> threads;
   const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
   for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    const QByteArray stat = ReadFile(tasks + u'/' + tid + QStringLiteral("/stat"));
-    if (!stat.isEmpty()) threads[tid.toLongLong()] = {CommandName(stat), CpuSeconds(stat)};
+    const QString task = tasks + u'/' + tid;
+    const QByteArray stat = ReadFile(task + QStringLiteral("/stat"));
+    if (!stat.isEmpty()) threads[tid.toLongLong()] = {CommandName(stat), RunSeconds(task)};
   }
   return threads;
+}
+
+double SumOfThreads(const std::map<qint64, TThreadCpu>& threads) {
+  double sum = 0;
+  for (const auto& [tid, thread] : threads) sum += thread.CpuSeconds;
+  return sum;
 }

@@ -13,9 +13,13 @@ struct TProcessStats {
 // Zeros when the process is gone.
 TProcessStats ReadProcessStats(qint64 pid);
 
-// CPU seconds so far of each thread of a process, by thread id, with the thread's name.
+// CPU seconds so far of each thread of a process, by thread id, with the thread's name. The
+// times are the scheduler's own nanosecond counts (schedstat), where the kernel keeps them:
+// a thread's few milliseconds a second are too few for the clock ticks of stat.
 struct TThreadCpu {
   QString Name;
   double CpuSeconds = 0;
 };
 std::map<qint64, TThreadCpu> ReadThreadCpu(qint64 pid);
+// The CPU seconds of all those threads together.
+double SumOfThreads(const std::map<qint64, TThreadCpu>& threads);

@@ -1,43 +1,7 @@
 // The media open path on a file of any bytes, under the name of each device's type: it opens
 // or fails with EMCIDeviceError, and what opens reads a few blocks and rewinds.
-#include <cstdlib>
-#include <vector>
-
 #include "fuzz/fuzz_file.h"
-#include "platform/errors.h"
-#include "platform/media/media_devices.h"
-
-namespace {
-
-constexpr std::int64_t kBlockFrames = 1024;
-constexpr int kBlocks = 8;
-
-// One set of devices for every input, as a player keeps it: a soundfont loads once.
-const TMediaDevices& Devices() {
-  static const TMediaDevices devices;
-  return devices;
-}
-
-void OpenAndRead(const QString& path) {
-  std::unique_ptr<TMediaSource> source;
-  try {
-    source = Devices().Open(path);
-  } catch (const EMCIDeviceError&) {
-    return;
-  }
-  const TMediaSource::TFormat format = source->Format();
-  if (format.Channels <= 0 || format.SampleRate <= 0 || source->LengthMs() < 0) std::abort();
-  std::vector<float> block(static_cast<std::size_t>(kBlockFrames * format.Channels));
-  for (int i = 0; i < kBlocks; ++i) {
-    const std::int64_t got = source->Read(block.data(), kBlockFrames);
-    if (got < 0 || got > kBlockFrames) std::abort();
-    if (got == 0) break;
-  }
-  source->Rewind();
-  source->Read(block.data(), kBlockFrames);
-}
-
-}  // namespace
+#include "fuzz/open_and_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (const char* name : {"fuzz.wav", "fuzz.mp3", "fuzz.mid"}) {

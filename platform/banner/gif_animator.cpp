@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 #include "platform/forms/accessible_role.h"
 
@@ -20,15 +21,19 @@ int PlayedDelay(int delay) {
 
 }  // namespace
 
-TRxGIFAnimator::TRxGIFAnimator(QWidget* parent) : QWidget(parent) {
+TRxGIFAnimator::TRxGIFAnimator(QWidget* parent)
+    : QWidget(parent),
+      screenFrames_(
+          *this, [this] { return frameIndex_; },
+          [this](TFrameThread::TStep step) { TakeBack(step); }) {
   setMouseTracking(true);
   SetAccessibleRole(staticMetaObject, QAccessible::Animation);
   clock_.setParent(this);
-  clock_.setSingleShot(true);
   connect(&clock_, &QTimer::timeout, this, &TRxGIFAnimator::NextFrame);
 }
 
 void TRxGIFAnimator::SetImage(const QString& fileName) {
+  if (screenFrames_.Running()) screenFrames_.Stop();
   clock_.stop();
   frames_.clear();
   frameIndex_ = 0;
@@ -37,6 +42,7 @@ void TRxGIFAnimator::SetImage(const QString& fileName) {
   while (reader.read(&image)) {
     frames_.push_back({image, PlayedDelay(reader.nextImageDelay()), QPixmap()});
   }
+  UpdateCover();
   UpdateClock();
   update();
 }
@@ -50,6 +56,7 @@ void TRxGIFAnimator::SetStretch(bool stretch) {
   if (stretch == stretch_) return;
   stretch_ = stretch;
   ForgetDrawn();
+  UpdateCover();
   update();
 }
 
@@ -61,18 +68,44 @@ void TRxGIFAnimator::SetHint(const QString& hint) {
   }
 }
 
+int TRxGIFAnimator::FrameIndex() const {
+  return screenFrames_.Running() ? screenFrames_.Now().shown : frameIndex_;
+}
+
+// The clock repeats, so the steps keep their length whatever a frame takes to show; it is set
+// anew only for a frame of another delay. Once the server keeps every frame, the screen's own
+// thread takes the steps over.
 void TRxGIFAnimator::NextFrame() {
   frameIndex_ = (frameIndex_ + 1) % FrameCount();
-  clock_.start(FrameDelay(frameIndex_));
-  update();
+  if (clock_.interval() != FrameDelay(frameIndex_)) clock_.start(FrameDelay(frameIndex_));
+  if (!screenFrames_.Show(frameIndex_)) {
+    update();
+  } else if (screenFrames_.Run(Delays(), frameIndex_)) {
+    clock_.stop();
+  }
+}
+
+// The steps come back from the screen's thread to the clock, from where it left them.
+void TRxGIFAnimator::TakeBack(TFrameThread::TStep step) {
+  frameIndex_ = step.shown;
+  clock_.start(step.next);
 }
 
 void TRxGIFAnimator::UpdateClock() {
-  if (!animate_ || FrameCount() < 2 || !Showing()) {
+  const bool run = animate_ && FrameCount() >= 2 && Showing();
+  if (screenFrames_.Running()) {
+    if (!run) frameIndex_ = screenFrames_.Stop().shown;
+  } else if (!run) {
     clock_.stop();
   } else if (!clock_.isActive()) {
     clock_.start(FrameDelay(frameIndex_));
   }
+}
+
+std::vector<int> TRxGIFAnimator::Delays() const {
+  std::vector<int> delays;
+  for (const Frame& frame : frames_) delays.push_back(frame.delay);
+  return delays;
 }
 
 bool TRxGIFAnimator::Showing() const {
@@ -88,6 +121,15 @@ const QPixmap& TRxGIFAnimator::Drawn(Frame& frame) {
   return frame.drawn;
 }
 
+// Stretched frames without transparent pixels cover the whole area: nothing beneath needs
+// painting first.
+void TRxGIFAnimator::UpdateCover() {
+  const bool opaque = std::none_of(frames_.begin(), frames_.end(), [](const Frame& frame) {
+    return frame.image.hasAlphaChannel();
+  });
+  setAttribute(Qt::WA_OpaquePaintEvent, stretch_ && !frames_.empty() && opaque);
+}
+
 void TRxGIFAnimator::ForgetDrawn() {
   for (Frame& frame : frames_) frame.drawn = QPixmap();
 }
@@ -95,7 +137,7 @@ void TRxGIFAnimator::ForgetDrawn() {
 void TRxGIFAnimator::paintEvent(QPaintEvent*) {
   if (frames_.empty()) return;
   QPainter painter(this);
-  painter.drawPixmap(0, 0, Drawn(frames_[static_cast<std::size_t>(frameIndex_)]));
+  painter.drawPixmap(0, 0, Drawn(frames_[static_cast<std::size_t>(FrameIndex())]));
 }
 
 void TRxGIFAnimator::mouseMoveEvent(QMouseEvent*) {

@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/banner/screen_frames.h"
 #include "platform/forms/application.h"
 
 // Plays the frames of a GIF animation over its area, one frame per frame delay, and starts
 // again at the first frame after the last, for ever, whatever the file's loop count says.
 // It runs only while Animate is on and the widget is visible in a window that is not
-// minimized. Screen readers see it as an animation.
+// minimized. Screen readers see it as an animation. On an X server that can keep its frames,
+// the steps run on a thread of their own between two repaints (see TScreenFrames).
 class TRxGIFAnimator : public QWidget {
   Q_OBJECT
 
@@ -22,7 +24,8 @@ class TRxGIFAnimator : public QWidget {
   // Reads every frame and its delay at once; a file that cannot be read leaves no frames.
   void SetImage(const QString& fileName);
   int FrameCount() const { return static_cast<int>(frames_.size()); }
-  int FrameIndex() const { return frameIndex_; }
+  // The frame on screen.
+  int FrameIndex() const;
   // How long a frame stays, in milliseconds.
   int FrameDelay(int index) const { return frames_[static_cast<std::size_t>(index)].delay; }
 
@@ -58,11 +61,14 @@ class TRxGIFAnimator : public QWidget {
   };
 
   void NextFrame();
+  void TakeBack(TFrameThread::TStep step);
+  std::vector<int> Delays() const;
   // Starts or stops the clock as Animate and the window's state require.
   void UpdateClock();
   bool Showing() const;
   const QPixmap& Drawn(Frame& frame);
   void ForgetDrawn();
+  void UpdateCover();
 
   std::vector<Frame> frames_;
   int frameIndex_ = 0;
@@ -70,4 +76,6 @@ class TRxGIFAnimator : public QWidget {
   bool stretch_ = true;
   QTimer clock_;
   QPointer<QWidget> watchedWindow_;
+  // New frames go to the screen from there where it can; otherwise they are repainted.
+  TScreenFrames screenFrames_;
 };

@@ -40,3 +40,9 @@ EMCIDeviceError NoSoundfontInstalled(const QString& folder) {
           "No General MIDI soundfont is installed (looked for %1/%2 and any .sf2 file in %1)")
           .arg(folder, QLatin1String(kPreferredSoundfont)));
 }
+
+EMCIDeviceError NoMediaLibraries(const QString& path) {
+  return EMCIDeviceError(QStringLiteral("FFmpeg's libraries, which play \"%1\", are not installed "
+                                        "(libavformat, libavcodec, libavutil, libswresample)")
+                             .arg(MediaDisplayName(path)));
+}

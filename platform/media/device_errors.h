@@ -14,3 +14,4 @@ EMCIDeviceError NotAFile(const QString& path);
 // Names the file's kind by its type: "is not a valid FLAC file".
 EMCIDeviceError NotValidFile(const QString& path);
 EMCIDeviceError NoSoundfontInstalled(const QString& folder);
+EMCIDeviceError NoMediaLibraries(const QString& path);

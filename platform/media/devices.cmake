@@ -1,12 +1,17 @@
 # The devices behind TMediaDevices: wave audio on libsndfile (MP3 on libmpg123), the
-# sequencer on FluidSynth, and the table that gives each type its device's opener.
+# sequencer on FluidSynth, media on FFmpeg's libraries, modules on libopenmpt, and the table
+# that gives each type its device's opener.
 add_library(platform_media_devices STATIC
   audible_end.cpp audible_end.h
+  av_library.cpp av_library.h
+  av_audio_stream.cpp av_audio_stream.h
   device_errors.cpp device_errors.h
   device_table.cpp device_table.h
+  media_audio_source.cpp media_audio_source.h
   media_devices.cpp media_devices.h
   media_file.cpp media_file.h
   midi_file.cpp midi_file.h
+  module_source.cpp module_source.h
   mpeg_audio_source.cpp mpeg_audio_source.h
   sequencer_source.cpp sequencer_source.h
   soundfont.cpp soundfont.h
@@ -14,6 +19,13 @@ add_library(platform_media_devices STATIC
   wave_audio_source.cpp wave_audio_source.h
 )
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-target_include_directories(platform_media_devices PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(platform_media_devices PUBLIC
-  platform_media_source platform_base PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH PkgConfig::MPG123)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+# FFmpeg's libraries are loaded when the first file of theirs opens (av_library.cpp): only
+# their headers are used here.
+target_include_directories(platform_media_devices PUBLIC ${PROJECT_SOURCE_DIR}
+  PRIVATE ${FFMPEG_INCLUDE_DIRS})
+target_link_libraries(platform_media_devices
+  PUBLIC platform_media_source platform_base PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH
+         PkgConfig::MPG123
+  PRIVATE PkgConfig::OPENMPT ${CMAKE_DL_LIBS})

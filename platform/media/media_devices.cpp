@@ -2,8 +2,10 @@
 
 #include "platform/media/device_errors.h"
 #include "platform/media/device_table.h"
+#include "platform/media/module_source.h"
 
 std::unique_ptr<TMediaSource> TMediaDevices::Open(const QString& path) const {
+  PrepareModules();
   const QString extension = FileExtension(path);
   const TMediaType* type = MediaTypeFor(extension);
   if (type == nullptr) throw NoDeviceForType(extension);

@@ -17,7 +17,8 @@ done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libsndfile1 libfluidsynth3 \
-  libpulse0 libtag1v5 qt6-qpa-plugins; do
+  libpulse0 libopenmpt0 libavformat59 libavcodec59 libavutil57 libswresample4 libtag1v5 \
+  qt6-qpa-plugins; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -24,6 +24,12 @@ bool DisplayTaken(int display) {
          QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display));
 }
 
+// The process id Xvfb wrote into the display's lock file, 0 while there is none.
+qint64 LockHolder(int display) {
+  QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display));
+  return lock.open(QIODevice::ReadOnly) ? lock.readAll().trimmed().toLongLong() : 0;
+}
+
 // Asks `probe` again and again until it holds or `timeoutMs` has passed.
 bool PollFor(const std::function<bool()>& probe, int timeoutMs) {
   QElapsedTimer clock;
@@ -51,7 +57,8 @@ TXDisplay::~TXDisplay() {
 }
 
 // Xvfb takes the display's lock itself, so a display another server grabbed in the meantime
-// makes it exit, and the next number is tried.
+// makes it exit, and the next number is tried. Until then that other server answers on the
+// display: only the lock tells whose it is.
 bool TXDisplay::StartOn(int display) {
   server_ = std::make_unique<QProcess>();
   server_->setStandardInputFile(QProcess::nullDevice());
@@ -67,7 +74,8 @@ bool TXDisplay::StartOn(int display) {
   clock.start();
   while (clock.elapsed() < kStartTimeoutMs) {
     if (server_->state() == QProcess::NotRunning) return false;
-    if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
+    if (LockHolder(display) == server_->processId() &&
+        QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
         Xdotool({QStringLiteral("getmouselocation")})) {
       return true;
     }

@@ -28,6 +28,8 @@ class TXDisplay {
   const QString& Error() const { return error_; }
   // The value of DISPLAY for clients, such as ":40".
   const QString& Name() const { return name_; }
+  // The X server's process id.
+  qint64 ServerPid() const { return server_ ? server_->processId() : 0; }
 
   // The ids of the visible windows whose title matches the regular expression `title`.
   QStringList Windows(const QString& title) const;

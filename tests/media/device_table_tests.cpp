@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/media/device_table.h"
+#include "platform/media/media_audio_source.h"
+#include "platform/media/module_source.h"
 #include "platform/media/mpeg_audio_source.h"
 #include "platform/media/sequencer_source.h"
 #include "platform/media/wave_audio_source.h"
@@ -13,13 +15,19 @@ TEST(DeviceTable, ChoosesTheOpenerByExtensionIgnoringCase) {
     const char* Extension;
     TDeviceOpener Open;  // nullptr: no device plays it
   } cases[] = {
-      {"wav", OpenWaveAudio},  {"WAV", OpenWaveAudio},  {"aif", OpenWaveAudio},
-      {"AIFF", OpenWaveAudio}, {"au", OpenWaveAudio},   {"snd", OpenWaveAudio},
-      {"flac", OpenWaveAudio}, {"Ogg", OpenWaveAudio},  {"oga", OpenWaveAudio},
-      {"opus", OpenWaveAudio}, {"mp3", OpenMpegAudio},  {"MP3", OpenMpegAudio},
-      {"mid", OpenSequencer},  {"MIDI", OpenSequencer}, {"rmi", OpenSequencer},
-      {"kar", OpenSequencer},  {"jpg", nullptr},        {"wave", nullptr},
-      {"mi", nullptr},         {"", nullptr},
+      {"wav", OpenWaveAudio},   {"WAV", OpenWaveAudio},  {"aif", OpenWaveAudio},
+      {"AIFF", OpenWaveAudio},  {"au", OpenWaveAudio},   {"snd", OpenWaveAudio},
+      {"flac", OpenWaveAudio},  {"Ogg", OpenWaveAudio},  {"oga", OpenWaveAudio},
+      {"opus", OpenWaveAudio},  {"mp3", OpenMpegAudio},  {"MP3", OpenMpegAudio},
+      {"mid", OpenSequencer},   {"MIDI", OpenSequencer}, {"rmi", OpenSequencer},
+      {"kar", OpenSequencer},   {"m4a", OpenMediaAudio}, {"M4A", OpenMediaAudio},
+      {"mp4", OpenMediaAudio},  {"aac", OpenMediaAudio}, {"wma", OpenMediaAudio},
+      {"ape", OpenMediaAudio},  {"wv", OpenMediaAudio},  {"mka", OpenMediaAudio},
+      {"webm", OpenMediaAudio}, {"dts", OpenMediaAudio}, {"caf", OpenMediaAudio},
+      {"mod", OpenModule},      {"S3M", OpenModule},     {"xm", OpenModule},
+      {"it", OpenModule},       {"mptm", OpenModule},    {"669", OpenModule},
+      {"mkv", nullptr},         {"m4", nullptr},         {"jpg", nullptr},
+      {"wave", nullptr},        {"mi", nullptr},         {"", nullptr},
   };
   for (const auto& c : cases) {
     const TMediaType* type = MediaTypeFor(QLatin1String(c.Extension));

@@ -36,8 +36,8 @@ QString Fixture(const QDir& dir, const char* name, const QByteArray& bytes) {
 const TOpenErrorCase kOpenErrorCases[] = {
     {"UnknownType", [](const QDir& d) { return Fixture(d, "photo.jpg", RandomBytes()); },
      "No sound device plays files of type \".jpg\""},
-    {"UnknownTypeKeepsItsCase", [](const QDir& d) { return Fixture(d, "Song.Mod", "x"); },
-     "No sound device plays files of type \".Mod\""},
+    {"UnknownTypeKeepsItsCase", [](const QDir& d) { return Fixture(d, "Song.Docx", "x"); },
+     "No sound device plays files of type \".Docx\""},
     {"NoExtension", [](const QDir& d) { return Fixture(d, "README", "x"); },
      "No sound device plays files without an extension"},
     {"DotInTheFolderOnly",

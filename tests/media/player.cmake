@@ -15,5 +15,5 @@ velmora_add_test(media_player_tests
     PkgConfig::SNDFILE)
 
 velmora_add_test(media_pulse_tests SERIAL PULSE
-  SOURCES pulse_player_test.cpp pulse_pause_test.cpp
-  LIBS platform_media test_synthetic_sources test_pulse test_fixtures)
+  SOURCES pulse_formats_test.cpp pulse_player_test.cpp pulse_pause_test.cpp
+  LIBS platform_media test_synthetic_sources test_pulse test_fixtures test_encoded_cases)

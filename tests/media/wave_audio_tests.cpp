@@ -9,6 +9,7 @@
 
 #include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
+#include "tests/media/tone_checks.h"
 #include "tests/support/tone_writer.h"
 
 namespace {
@@ -49,15 +50,6 @@ class WaveAudioTest : public testing::TestWithParam<TWaveCase> {
     path_ = WriteTone(dir_.filePath(QStringLiteral("tone.") + GetParam().Extension), tone_);
   }
 
-  double ChannelRms(const std::vector<float>& samples, int channel) const {
-    double sum = 0;
-    const std::size_t frames = samples.size() / tone_.Channels;
-    for (std::size_t i = 0; i < frames; ++i) {
-      sum += double(samples[i * tone_.Channels + channel]) * samples[i * tone_.Channels + channel];
-    }
-    return std::sqrt(sum / frames);
-  }
-
   QTemporaryDir dir_;
   TTone tone_;
   QString path_;
@@ -72,35 +64,15 @@ TEST_P(WaveAudioTest, DecodesEveryFrameWithItsFormatAndLength) {
   ASSERT_EQ(static_cast<std::int64_t>(samples.size()), tone_.Frames() * tone_.Channels);
 
   if (GetParam().Tolerance) {
-    float worst = 0;
-    for (std::int64_t i = 0; i < tone_.Frames(); ++i) {
-      for (int channel = 0; channel < tone_.Channels; ++channel) {
-        const float written = ToneSample(tone_, i, channel);
-        worst = std::max(worst, std::fabs(samples[i * tone_.Channels + channel] - written));
-      }
-    }
-    EXPECT_LE(worst, *GetParam().Tolerance);
+    ExpectTheToneWritten(samples, tone_, *GetParam().Tolerance);
   } else {
-    // A sine of amplitude a has the level a / sqrt(2); each channel keeps its own.
-    for (int channel = 0; channel < tone_.Channels; ++channel) {
-      const double expected = tone_.Amplitude / (1 + channel) / std::sqrt(2.0);
-      EXPECT_NEAR(ChannelRms(samples, channel), expected, expected * 0.1) << "channel " << channel;
-    }
+    ExpectTheToneLevels(samples, tone_);
   }
 }
 
 TEST_P(WaveAudioTest, RewindStartsAgainFromTheFirstFrame) {
   const auto source = TMediaDevices().Open(path_);
-  const std::vector<float> first = ReadToEnd(*source);
-  source->Rewind();
-  EXPECT_EQ(ReadToEnd(*source), first) << "rewound after the end";
-
-  std::vector<float> part(1500 * tone_.Channels);
-  ASSERT_EQ(source->Read(part.data(), 1500), 0) << "the end stays the end until a rewind";
-  source->Rewind();
-  ASSERT_EQ(source->Read(part.data(), 1500), 1500);
-  source->Rewind();
-  EXPECT_EQ(ReadToEnd(*source), first) << "rewound in the middle";
+  ExpectRewindsToTheFirstFrame(*source, ReadToEnd(*source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WaveAudioTest, testing::ValuesIn(kWaveCases),

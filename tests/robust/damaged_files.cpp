@@ -6,7 +6,9 @@
 #include <QtEndian>
 #include <stdexcept>
 
+#include "tests/support/encoded_writer.h"
 #include "tests/support/midi_writer.h"
+#include "tests/support/module_writer.h"
 #include "tests/support/mp3_writer.h"
 #include "tests/support/tone_writer.h"
 
@@ -15,6 +17,7 @@ namespace {
 // One of the types the player lists, and how an intact file of it is made.
 struct TType {
   const char* Extension;
+  // Empty for a type no tool here writes: only its noise and its empty file are tried.
   std::function<QByteArray(const QDir& scratch, std::int64_t lengthMs)> Intact;
   // What opening it says when its contents are not valid.
   const char* Kind;
@@ -22,6 +25,8 @@ struct TType {
   std::int64_t HalfHeardMs;
   // Whether the header of a sound with no frames opens (and plays nothing).
   bool HeaderOnlyOpens;
+  // How long that header plays at most: a module's missing pattern plays as an empty one.
+  std::int64_t HeaderOnlyHeardAtMostMs = kDamagedToneMs + kPaddingMs;
 };
 
 QByteArray ReadBack(const QString& path) {
@@ -47,6 +52,30 @@ QByteArray Mp3Tone(const QDir& scratch, std::int64_t lengthMs, bool lengthHeader
   return ReadBack(WriteMp3(scratch.filePath(QStringLiteral("intact.mp3")), tone, lengthHeader));
 }
 
+std::function<QByteArray(const QDir&, std::int64_t)> Encoded(
+    const char* extension, std::initializer_list<const char*> encoder, int sampleRate = 44100) {
+  QStringList options;
+  for (const char* option : encoder) options << QLatin1String(option);
+  return [=](const QDir& scratch, std::int64_t lengthMs) {
+    TTone tone;
+    tone.SampleRate = sampleRate;
+    tone.LengthMs = lengthMs;
+    return ReadBack(
+        WriteEncoded(scratch.filePath(QStringLiteral("intact.") + extension), tone, options));
+  };
+}
+
+// 64 rows at the default 6 ticks of 20 ms.
+constexpr std::int64_t kSilentPatternMs = 64 * 6 * TModuleTone::kTickMs;
+
+// A module's song of the length; with none, the module's header alone.
+QByteArray Module(const QDir&, std::int64_t lengthMs) {
+  TModuleTone tone;
+  tone.Rows = static_cast<int>(lengthMs / (tone.Speed * TModuleTone::kTickMs));
+  const QByteArray module = ModuleFile(tone);
+  return lengthMs == 0 ? module.left(kModuleHeaderBytes) : module;
+}
+
 QByteArray Midi(const QDir&, std::int64_t lengthMs) {
   // 96 ticks a quarter at the default 120 beats a minute: 192 ticks a second.
   const auto ticks = static_cast<std::uint32_t>(lengthMs * 192 / 1000);
@@ -66,6 +95,33 @@ const std::vector<TType>& Types() {
       {"mp3", [](const QDir& d, std::int64_t ms) { return Mp3Tone(d, ms, true); }, "MP3", 450,
        true},
       {"mid", Midi, "MIDI", -1, true},
+      {"m4a", Encoded("m4a", {"-c:a", "aac"}), "MPEG-4 audio", -1, false},
+      {"m4b", Encoded("m4b", {"-c:a", "alac", "-f", "ipod"}), "MPEG-4 audio", -1, false},
+      {"mp4", Encoded("mp4", {"-c:a", "aac", "-movflags", "+faststart"}), "MPEG-4", 450, false},
+      {"aac", Encoded("aac", {"-c:a", "aac"}), "AAC", 450, false},
+      {"wma", Encoded("wma", {"-c:a", "wmav2"}), "Windows Media Audio", 450, false},
+      {"asf", Encoded("asf", {"-c:a", "wmav2"}), "ASF", 450, false},
+      {"wv", Encoded("wv", {"-c:a", "wavpack"}), "WavPack", -1, false},
+      {"tta", Encoded("tta", {"-c:a", "tta"}), "True Audio", -1, false},
+      {"mka", Encoded("mka", {"-c:a", "libvorbis"}), "Matroska audio", -1, false},
+      {"webm", Encoded("webm", {"-c:a", "libopus"}, 48000), "WebM", 450, false},
+      {"ac3", Encoded("ac3", {"-c:a", "ac3"}, 48000), "AC-3", 450, false},
+      {"eac3", Encoded("eac3", {"-c:a", "eac3"}, 48000), "E-AC-3", 450, false},
+      {"dts", Encoded("dts", {"-strict", "-2", "-c:a", "dca"}, 48000), "DTS", 450, false},
+      {"caf", Encoded("caf", {"-c:a", "alac"}), "Core Audio", -1, false},
+      {"mp2", Encoded("mp2", {"-c:a", "mp2"}, 48000), "MPEG audio", 450, false},
+      {"spx", Encoded("spx", {"-c:a", "libspeex"}, 16000), "Speex", -1, false},
+      {"ape", {}, "Monkey's Audio", 0, false},
+      {"mpc", {}, "Musepack", 0, false},
+      {"tak", {}, "TAK", 0, false},
+      {"amr", {}, "AMR", 0, false},
+      {"ra", {}, "RealAudio", 0, false},
+      {"mod", Module, "MOD", -1, true, kSilentPatternMs},
+      {"s3m", {}, "S3M", 0, false},
+      {"xm", {}, "XM", 0, false},
+      {"it", {}, "IT", 0, false},
+      {"mptm", {}, "MPTM", 0, false},
+      {"669", {}, "tracker module", 0, false},
   };
   return types;
 }
@@ -102,6 +158,7 @@ void AddDamagedOfEachType(std::vector<TDamagedFile>& files) {
         {"Noise_" + name, noise, [](const QDir&) { return Noise(); }, NotValid(noise, type.Kind)});
     files.push_back({"Empty_" + name, empty, [](const QDir&) { return QByteArray(); },
                      NotValid(empty, type.Kind)});
+    if (!type.Intact) continue;
     const QString half = QStringLiteral("half.") + ext;
     const auto intact = type.Intact;
     files.push_back({"CutInHalf_" + name, half,
@@ -114,11 +171,13 @@ void AddDamagedOfEachType(std::vector<TDamagedFile>& files) {
   }
   // The header alone: the file of a sound with no frames (for MIDI, a track with no events).
   for (const TType& type : Types()) {
+    if (!type.Intact) continue;
     const QString name = QStringLiteral("header.") + QLatin1String(type.Extension);
     const auto intact = type.Intact;
     files.push_back({std::string("HeaderOnly_") + type.Extension, name,
                      [intact](const QDir& d) { return intact(d, 0); },
-                     type.HeaderOnlyOpens ? QString() : NotValid(name, type.Kind)});
+                     type.HeaderOnlyOpens ? QString() : NotValid(name, type.Kind), 0,
+                     type.HeaderOnlyHeardAtMostMs});
   }
 }
 

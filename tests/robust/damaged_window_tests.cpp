@@ -1,5 +1,6 @@
 // The window meets a damaged file in its sequence: it shows the open error, or plays what
 // there is; either way the next file follows after the gap.
+#include <QFileInfo>
 #include <QTest>
 
 #include "platform/banner/shadow_label.h"
@@ -13,8 +14,10 @@
 
 namespace {
 
-const QString kEveryType =
-    QStringLiteral("Ext=*.wav;*.aiff;*.au;*.flac;*.ogg;*.opus;*.mp3;*.mid;*.rmi");
+// The intact tones' type and the damaged file's.
+QString MaskFor(const TDamagedFile& damaged) {
+  return QStringLiteral("Ext=*.wav;*.") + QFileInfo(damaged.FileName).suffix();
+}
 
 class DamagedWindowTest : public VelmoraFixture,
                           public testing::WithParamInterface<TDamagedFile> {};
@@ -25,7 +28,7 @@ TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
   const QString folder =
       MakeTones(QStringLiteral("music"), {QStringLiteral("a.wav"), QStringLiteral("zz.wav")});
   WriteDamagedFile(QDir(folder), damaged);
-  WriteSettings(QStringLiteral("Mode=2\nMin=0\n%1\nDir=%2").arg(kEveryType, folder));
+  WriteSettings(QStringLiteral("Mode=2\nMin=0\n%1\nDir=%2").arg(MaskFor(damaged), folder));
   TVelmora& form = Start();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -1,6 +1,9 @@
-# Fixture makers for tests: sine tones through libsndfile (MP3 through libmp3lame), MIDI files
-# written as bytes (by the writer the demo uses too, tools/make_demo).
+# Fixture makers for tests: sine tones through libsndfile (MP3 through libmp3lame, the types
+# libsndfile does not write through the ffmpeg command), MIDI files written as bytes (by the
+# writer the demo uses too, tools/make_demo) and tracker modules written as bytes.
 add_library(test_fixtures STATIC
+  support/encoded_writer.cpp support/encoded_writer.h
+  support/module_writer.cpp support/module_writer.h
   support/mp3_writer.cpp support/mp3_writer.h
   support/tone_writer.cpp support/tone_writer.h
 )

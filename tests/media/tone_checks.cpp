@@ -1,0 +1,55 @@
+#include "tests/media/tone_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/media/read_to_end.h"
+
+namespace {
+
+double ChannelRms(const std::vector<float>& samples, int channels, int channel) {
+  double sum = 0;
+  const std::size_t frames = samples.size() / channels;
+  for (std::size_t i = 0; i < frames; ++i) {
+    sum += double(samples[i * channels + channel]) * samples[i * channels + channel];
+  }
+  return std::sqrt(sum / frames);
+}
+
+}  // namespace
+
+void ExpectTheToneWritten(const std::vector<float>& samples, const TTone& tone, float tolerance) {
+  ASSERT_EQ(static_cast<std::int64_t>(samples.size()), tone.Frames() * tone.Channels);
+  float worst = 0;
+  for (std::int64_t i = 0; i < tone.Frames(); ++i) {
+    for (int channel = 0; channel < tone.Channels; ++channel) {
+      const float written = ToneSample(tone, i, channel);
+      worst = std::max(worst, std::fabs(samples[i * tone.Channels + channel] - written));
+    }
+  }
+  EXPECT_LE(worst, tolerance);
+}
+
+void ExpectTheToneLevels(const std::vector<float>& samples, const TTone& tone) {
+  // A sine of amplitude a has the level a / sqrt(2); each channel keeps its own.
+  for (int channel = 0; channel < tone.Channels; ++channel) {
+    const double expected = tone.Amplitude / (1 + channel) / std::sqrt(2.0);
+    EXPECT_NEAR(ChannelRms(samples, tone.Channels, channel), expected, expected * 0.1)
+        << "channel " << channel;
+  }
+}
+
+void ExpectRewindsToTheFirstFrame(TMediaSource& source, const std::vector<float>& first) {
+  constexpr std::int64_t kPartFrames = 1500;
+  source.Rewind();
+  EXPECT_EQ(ReadToEnd(source), first) << "rewound after the end";
+
+  std::vector<float> part(static_cast<std::size_t>(kPartFrames * source.Format().Channels));
+  ASSERT_EQ(source.Read(part.data(), kPartFrames), 0) << "the end stays the end until a rewind";
+  source.Rewind();
+  ASSERT_EQ(source.Read(part.data(), kPartFrames), kPartFrames);
+  source.Rewind();
+  EXPECT_EQ(ReadToEnd(source), first) << "rewound in the middle";
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/media/media_source.h"
+#include "tests/support/tone_writer.h"
+
+// Checks of a decoded tone, shared by the decoder suites (GoogleTest failures, not results).
+
+// Every sample within `tolerance` of the one written: for lossless codecs.
+void ExpectTheToneWritten(const std::vector<float>& samples, const TTone& tone, float tolerance);
+// Each channel at its own level, within a tenth: for lossy codecs.
+void ExpectTheToneLevels(const std::vector<float>& samples, const TTone& tone);
+// Rewinding after the end and in the middle gives `first` again; the end stays the end.
+void ExpectRewindsToTheFirstFrame(TMediaSource& source, const std::vector<float>& first);

@@ -146,4 +146,6 @@ void TVelmora::WireEvents() {
   Timer1->OnTimer = [this] { Timer1Timer(); };
   // The mode is the mode button's hint.
   connect(SpeedButton1, &TGlyphButton::HintChanged, this, &TVelmora::PlayModeChanged);
+  // What the folder holds is loaded while the file before it plays.
+  connect(FileListBox1, &TFileListBox::ListRead, MediaPlayer1, &TMediaPlayer::PrepareFor);
 }

@@ -1,5 +1,6 @@
 // The gap between files over a folder of 20 in Next mode, on the sink's clock, against the
-// "Pause" setting: wave tones, and MIDI notes whose release and reverb die away slowly.
+// "Pause" setting: wave tones, MIDI notes whose release and reverb die away slowly, and wave
+// tones taking turns with AAC ones, whose first open in a run loads FFmpeg's libraries.
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "bench/figures.h"
 #include "platform/media/media_devices.h"
 #include "tests/e2e/heard.h"
+#include "tests/support/encoded_writer.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/tone_writer.h"
 
@@ -21,7 +23,7 @@ constexpr double kGapMs = 1000;
 // One folder of files and how its gaps are heard.
 struct TGapRun {
   QString Title;
-  QString Extension;
+  QStringList Extensions;  // file i has the (i mod count)th
   std::function<void(const QString& path, int index)> Write;
   std::int64_t FileMs;  // the longest a file may sound
   float Level;          // a frame above this is heard
@@ -54,15 +56,16 @@ void MeasureGaps(const TGapRun& run) {
   QTemporaryDir media;
   std::vector<double> leadIns;
   for (int i = 0; i < kFiles; ++i) {
+    const QString extension = run.Extensions[i % run.Extensions.size()];
     const QString path =
-        media.filePath(QStringLiteral("%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(run.Extension));
+        media.filePath(QStringLiteral("%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(extension));
     run.Write(path, i);
     leadIns.push_back(LeadInMs(path, run.Level));
   }
   TPlayerProcess player(daemon.Server());
   QStringList options = PlayFolderOnce(media.path());
   options.replaceInStrings(QStringLiteral("Pause=0"), QStringLiteral("Pause=1"));
-  options << QStringLiteral("Ext=*.") + run.Extension;
+  options << QStringLiteral("Ext=*.") + run.Extensions.join(QStringLiteral(";*."));
   Require(player.Start(options), player.Error());
 
   // 21 plays give 20 gaps, one after each of the 20 files, whichever file start-up plays first.
@@ -123,13 +126,36 @@ void WriteTailNote(const QString& path, int index) {
 
 void RunGapBench() {
   constexpr std::int64_t kToneMs = 500;
-  MeasureGaps({QStringLiteral("Gap accuracy over 20 wave files (Next mode, \"Pause\" 1 s)"),
-               QStringLiteral("wav"),
-               [](const QString& path, int i) {
-                 WriteTone(path, {300.0 + 30 * i, kToneMs});
-               },
-               kToneMs, THeard::kLoud, THeard::kSplitSilenceMs, 10});
-  MeasureGaps({QStringLiteral("Gap accuracy over 20 MIDI files with release tails (Next mode, "
-                              "\"Pause\" 1 s, from the last sound above -60 dBFS)"),
-               QStringLiteral("mid"), WriteTailNote, 10000, THeard::kAudible, 500, 20});
+  const auto writeTone = [](const QString& path, int i) {
+    const TTone tone{300.0 + 30 * i, kToneMs};
+    if (path.endsWith(QStringLiteral(".m4a"))) {
+      WriteEncoded(path, tone, {QStringLiteral("-c:a"), QStringLiteral("aac")});
+    } else {
+      WriteTone(path, tone);
+    }
+  };
+  MeasureGaps(
+      {.Title = QStringLiteral("Gap accuracy over 20 wave files (Next mode, \"Pause\" 1 s)"),
+       .Extensions = {QStringLiteral("wav")},
+       .Write = writeTone,
+       .FileMs = kToneMs,
+       .Level = THeard::kLoud,
+       .SplitMs = THeard::kSplitSilenceMs,
+       .GoalMs = 10});
+  MeasureGaps({.Title = QStringLiteral("Gap accuracy over 20 MIDI files with release tails (Next "
+                                       "mode, \"Pause\" 1 s, from the last sound above -60 dBFS)"),
+               .Extensions = {QStringLiteral("mid")},
+               .Write = WriteTailNote,
+               .FileMs = 10000,
+               .Level = THeard::kAudible,
+               .SplitMs = 500,
+               .GoalMs = 20});
+  MeasureGaps({.Title = QStringLiteral("Gap accuracy over 10 wave and 10 AAC files taking turns "
+                                       "(Next mode, \"Pause\" 1 s, FFmpeg not loaded at start)"),
+               .Extensions = {QStringLiteral("wav"), QStringLiteral("m4a")},
+               .Write = writeTone,
+               .FileMs = kToneMs,
+               .Level = THeard::kLoud,
+               .SplitMs = THeard::kSplitSilenceMs,
+               .GoalMs = 10});
 }

@@ -145,6 +145,7 @@ void TFileListBox::Read() {
   clear();
   addItems(shown);
   selecting_ = false;
+  emit ListRead(names_);
   RaiseChange();
 }
 

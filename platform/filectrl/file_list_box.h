@@ -17,6 +17,8 @@ class TListRowDelegate;
 // the selection to an entry other than the one selected when it was last raised. The user can
 // move the selection but never clear it: Ctrl with a click or Space selects as without it.
 class TFileListBox : public QListWidget {
+  Q_OBJECT
+
  public:
   explicit TFileListBox(QWidget* parent = nullptr);
 
@@ -49,6 +51,10 @@ class TFileListBox : public QListWidget {
   TDirectoryListBox* DirList() const { return dirList_; }
 
   TNotifyEvent OnChange;
+
+ signals:
+  // The list was read: the names of its files, raised just before its OnChange.
+  void ListRead(const QStringList& names);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -12,12 +12,14 @@ using TDeviceOpener = std::unique_ptr<TMediaSource> (*)(const QString& path,
                                                         const TMediaDevices& devices);
 
 // A type of file the devices play, as the system associates extensions with devices: its
-// extension without the dot, what a person calls it ("wave audio", "FLAC", "MIDI"), and the
-// opener of its device.
+// extension without the dot, what a person calls it ("wave audio", "FLAC", "MIDI"), the
+// opener of its device, and what readies that device ahead of its first file (nullptr when
+// its opens need nothing loaded first).
 struct TMediaType {
   const char* Extension;
   const char* Kind;
   TDeviceOpener Open;
+  void (*Prepare)() = nullptr;
 };
 
 // The extension of the last component of `path`, without the dot; empty when it has none.

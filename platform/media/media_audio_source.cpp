@@ -1,6 +1,7 @@
 #include "platform/media/media_audio_source.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/media/av_library.h"
 #include "platform/media/device_errors.h"
@@ -49,4 +50,8 @@ void TMediaAudioSource::Rewind() {
 
 std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path, const TMediaDevices&) {
   return std::make_unique<TMediaAudioSource>(OpenRegularFile(path), path);
+}
+
+void PrepareMediaAudio() {
+  static const std::jthread loading([] { AvLibrary(); });
 }

@@ -40,3 +40,8 @@ class TMediaDevices;
 
 // The device's opener in the device table (it needs nothing the devices share).
 std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path, const TMediaDevices&);
+
+// Loading FFmpeg's libraries takes about 40 ms, on the first open of a file of theirs: the
+// first call loads them on a thread of its own, so that open does not lengthen the gap before
+// it. Returns at once; the thread is joined when the program ends.
+void PrepareMediaAudio();

@@ -1,11 +1,11 @@
 #include "platform/media/media_devices.h"
 
+#include <QSet>
+
 #include "platform/media/device_errors.h"
 #include "platform/media/device_table.h"
-#include "platform/media/module_source.h"
 
 std::unique_ptr<TMediaSource> TMediaDevices::Open(const QString& path) const {
-  PrepareModules();
   const QString extension = FileExtension(path);
   const TMediaType* type = MediaTypeFor(extension);
   if (type == nullptr) throw NoDeviceForType(extension);
@@ -14,4 +14,15 @@ std::unique_ptr<TMediaSource> TMediaDevices::Open(const QString& path) const {
 
 TSourceOpener TMediaDevices::Opener() const {
   return [devices = *this](const QString& path) { return devices.Open(path); };
+}
+
+void TMediaDevices::PrepareFor(const QStringList& names) const {
+  QSet<QString> seen;
+  for (const QString& name : names) {
+    const QString extension = FileExtension(name).toLower();
+    if (seen.contains(extension)) continue;
+    seen.insert(extension);
+    const TMediaType* type = MediaTypeFor(extension);
+    if (type != nullptr && type->Prepare != nullptr) type->Prepare();
+  }
 }

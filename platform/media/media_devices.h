@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "platform/media/media_source.h"
@@ -16,6 +17,10 @@ class TMediaDevices {
   std::unique_ptr<TMediaSource> Open(const QString& path) const;
   // Open, as a player's opener; it shares the synthesizers of these devices.
   TSourceOpener Opener() const;
+  // Readies, on threads of their own, the devices of the types among `names` (file names or
+  // paths) for their first file: what a list shows is loaded before it plays, and a type
+  // that is never listed is never loaded. Returns at once.
+  void PrepareFor(const QStringList& names) const;
 
   const TSynthPool& Synths() const { return synths_; }
 

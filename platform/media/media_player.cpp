@@ -176,6 +176,10 @@ class TMediaPlayer::Impl {
 
   TMPNotifyValues NotifyValue() const { return notifyValue_; }
 
+  void PrepareFor(const QStringList& names) const {
+    if (backend_.PrepareSources) backend_.PrepareSources(names);
+  }
+
   QString OutputLost() const {
     std::lock_guard lock(mutex_);
     return outputLost_;
@@ -338,4 +342,8 @@ QString TMediaPlayer::OutputLost() const {
 
 TMPNotifyValues TMediaPlayer::NotifyValue() const {
   return impl_->NotifyValue();
+}
+
+void TMediaPlayer::PrepareFor(const QStringList& names) {
+  impl_->PrepareFor(names);
 }

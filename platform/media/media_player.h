@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ class TMediaPlayer : public QObject {
   double Volume() const;
   void SetVolume(double volume);
   TMPNotifyValues NotifyValue() const;
+  // Readies the backend's devices for the files named (a folder's list), so the first open of
+  // a type that loads something first does not lengthen the gap before it; returns at once.
+  void PrepareFor(const QStringList& names);
 
   TNotifyEvent OnNotify;
   TNotifyEvent OnOutputBack;

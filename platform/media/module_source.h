@@ -35,6 +35,6 @@ class TMediaDevices;
 std::unique_ptr<TMediaSource> OpenModule(const QString& path, const TMediaDevices&);
 
 // libopenmpt builds its resampling tables when it first looks at a file, about 20 ms: the
-// first call does that on a thread of its own, so a module's open does not lengthen the gap
-// before it. Returns at once; the thread is joined when the program ends.
+// first call does that on a thread of its own, so the first module's open does not lengthen
+// the gap before it. Returns at once; the thread is joined when the program ends.
 void PrepareModules();

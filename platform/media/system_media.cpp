@@ -4,5 +4,7 @@
 #include "platform/media/pulse_output.h"
 
 TMediaBackend SystemMediaBackend(const TSoundIdentity& identity) {
-  return {TMediaDevices().Opener(), PulseOutputs(identity)};
+  const TMediaDevices devices;
+  return {devices.Opener(), PulseOutputs(identity),
+          [devices](const QStringList& names) { devices.PrepareFor(names); }};
 }

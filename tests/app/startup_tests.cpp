@@ -142,4 +142,22 @@ TEST_F(StartupTest, MaskComesFromExtBeforeTheFirstRead) {
   EXPECT_EQ(form.FileListBox1->Count(), 2);
 }
 
+// A type whose first open loads a library is loaded while the file before it plays: each list
+// read is handed to the devices before any of its files opens.
+TEST_F(StartupTest, EachListReadIsHandedToTheDevicesBeforeItsFilesOpen) {
+  const QString music = MakeTones(QStringLiteral("music"), {"a.wav", "b.wav"});
+  const QString other = MakeTones(QStringLiteral("other"), {"c.wav"});
+  WriteSettings(QStringLiteral("Mode=2\nDir=%1").arg(music));
+  TVelmora& form = Start();
+  ASSERT_TRUE(WaitFor([&] { return mediaCalls_.contains(QStringLiteral("open a.wav")); }));
+  const qsizetype opened = mediaCalls_.indexOf(QStringLiteral("open a.wav"));
+  EXPECT_EQ(mediaCalls_.value(opened - 1), QStringLiteral("ready a.wav b.wav"))
+      << mediaCalls_.join(u',').toStdString();
+
+  mediaCalls_.clear();
+  form.DirectoryListBox1->SetDirectory(other);
+  EXPECT_EQ(mediaCalls_.value(0), QStringLiteral("ready c.wav"))
+      << mediaCalls_.join(u',').toStdString();
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/app/velmora_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "platform/forms/timer.h"
@@ -30,8 +31,14 @@ void VelmoraFixture::WriteSettings(const QString& optionLines) {
 
 TVelmora& VelmoraFixture::Start(const QString& workingDir) {
   QDir::setCurrent(workingDir.isEmpty() ? root_.path() : workingDir);
-  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_,
-                                     sink_.Backend(TMediaDevices().Opener()));
+  TMediaBackend media = sink_.Backend([this, open = TMediaDevices().Opener()](const QString& path) {
+    mediaCalls_ << QStringLiteral("open ") + QFileInfo(path).fileName();
+    return open(path);
+  });
+  media.PrepareSources = [this](const QStringList& names) {
+    mediaCalls_ << QStringLiteral("ready ") + names.join(u' ');
+  };
+  form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_, media);
   return *form_;
 }
 

@@ -48,6 +48,9 @@ class VelmoraFixture : public ::testing::Test {
   QString Home() const { return Path(QStringLiteral("home")); }
 
   TTestAudioSink sink_;  // where the window plays; outlives the window's player
+  // What the window asked of its media backend, in order: "open <file name>" for each file
+  // opened, "ready <names>" for each list of files it had the devices readied for.
+  QStringList mediaCalls_;
   // Where the window reads the drives: the system's mount table unless the test sets its own
   // before Start.
   std::shared_ptr<TDriveSource> drives_ = std::make_shared<TDriveSource>();

@@ -19,6 +19,7 @@ velmora_add_test(media_devices_tests
     midi_file_tests.cpp
     module_tests.cpp
     open_errors_tests.cpp
+    prepare_devices_tests.cpp
     sequencer_tests.cpp
     soundfont_tests.cpp
     wave_audio_tests.cpp

@@ -3,6 +3,7 @@
 # writer the demo uses too, tools/make_demo) and tracker modules written as bytes.
 add_library(test_fixtures STATIC
   support/encoded_writer.cpp support/encoded_writer.h
+  support/run_program.cpp support/run_program.h
   support/module_writer.cpp support/module_writer.h
   support/mp3_writer.cpp support/mp3_writer.h
   support/tone_writer.cpp support/tone_writer.h

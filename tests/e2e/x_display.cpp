@@ -1,10 +1,7 @@
 #include "tests/e2e/x_display.h"
 
-#include "tests/e2e/child_process.h"
-
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <functional>
@@ -52,36 +49,32 @@ TXDisplay::TXDisplay() {
 }
 
 TXDisplay::~TXDisplay() {
-  for (const auto& client : clients_) EndChildProcess(*client);
-  if (server_) EndChildProcess(*server_);
+  clients_.clear();
+  server_.reset();
 }
 
 // Xvfb takes the display's lock itself, so a display another server grabbed in the meantime
 // makes it exit, and the next number is tried. Until then that other server answers on the
 // display: only the lock tells whose it is.
 bool TXDisplay::StartOn(int display) {
-  server_ = std::make_unique<QProcess>();
-  server_->setStandardInputFile(QProcess::nullDevice());
-  server_->setStandardOutputFile(QProcess::nullDevice());
-  server_->setStandardErrorFile(QProcess::nullDevice());
-  server_->start(
+  server_ = std::make_unique<TSpawnedProgram>(TProgramStart{
       QStringLiteral("Xvfb"),
       {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-       QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")});
-  if (!server_->waitForStarted(kStartTimeoutMs)) return false;
+       QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")}});
+  if (!server_->Started()) return false;
   name_ = QStringLiteral(":%1").arg(display);
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < kStartTimeoutMs) {
-    if (server_->state() == QProcess::NotRunning) return false;
-    if (LockHolder(display) == server_->processId() &&
+    if (!server_->Running()) return false;
+    if (LockHolder(display) == server_->Pid() &&
         QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
         Xdotool({QStringLiteral("getmouselocation")})) {
       return true;
     }
     QThread::msleep(kPollMs);
   }
-  EndChildProcess(*server_);
+  server_->End();
   return false;
 }
 
@@ -90,16 +83,9 @@ std::optional<QString> TXDisplay::Xdotool(const QStringList& arguments) const {
 }
 
 std::optional<QString> TXDisplay::Tool(const QString& program, const QStringList& arguments) const {
-  QProcess tool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), name_);
-  tool.setProcessEnvironment(environment);
-  tool.start(program, arguments);
-  if (!tool.waitForFinished(kToolTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
-      tool.exitCode() != 0) {
-    return std::nullopt;
-  }
-  return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+  const TProgramRun run = RunProgram({program, arguments, {DisplayVariable()}}, kToolTimeoutMs);
+  if (run.ExitCode != 0) return std::nullopt;
+  return QString::fromLocal8Bit(run.Output).trimmed();
 }
 
 QStringList TXDisplay::Windows(const QString& title) const {
@@ -180,26 +166,24 @@ QStringList TXDisplay::VisibleWindowsOf(qint64 pid) const {
   return windows ? windows->split(u'\n', Qt::SkipEmptyParts) : QStringList();
 }
 
-std::unique_ptr<QProcess> TXDisplay::StartClient(const QString& program,
-                                                 const QStringList& arguments) {
-  auto client = std::make_unique<QProcess>();
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), name_);
-  client->setProcessEnvironment(environment);
-  client->setStandardInputFile(QProcess::nullDevice());
-  client->setStandardOutputFile(QProcess::nullDevice());
-  client->setStandardErrorFile(QProcess::nullDevice());
-  client->start(program, arguments);
-  if (!client->waitForStarted(kStartTimeoutMs)) return nullptr;
-  return client;
+bool TXDisplay::StartClient(const QString& program, const QStringList& arguments) {
+  auto client =
+      std::make_unique<TSpawnedProgram>(TProgramStart{program, arguments, {DisplayVariable()}});
+  if (!client->Started()) return false;
+  clients_.push_back(std::move(client));
+  return true;
+}
+
+QString TXDisplay::DisplayVariable() const {
+  return QStringLiteral("DISPLAY=") + name_;
 }
 
 QString TXDisplay::OpenOtherWindow() {
-  auto client = StartClient(
-      QStringLiteral("xmessage"),
-      {QStringLiteral("-geometry"), QStringLiteral("+600+450"), QStringLiteral("another program")});
-  if (!client) return QString();
-  clients_.push_back(std::move(client));
+  if (!StartClient(QStringLiteral("xmessage"),
+                   {QStringLiteral("-geometry"), QStringLiteral("+600+450"),
+                    QStringLiteral("another program")})) {
+    return QString();
+  }
   QString window;
   PollFor(
       [&] {
@@ -215,11 +199,11 @@ QString TXDisplay::OpenOtherWindow() {
 
 // Openbox with the settings it comes with and no session: nothing of the user's desktop comes in.
 bool TXDisplay::StartWindowManager() {
-  auto manager = StartClient(QStringLiteral("openbox"),
-                             {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
-                              QStringLiteral("/etc/xdg/openbox/rc.xml")});
-  if (!manager) return false;
-  clients_.push_back(std::move(manager));
+  if (!StartClient(QStringLiteral("openbox"),
+                   {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                    QStringLiteral("/etc/xdg/openbox/rc.xml")})) {
+    return false;
+  }
   return PollFor(
       [&] {
         return Tool(QStringLiteral("xprop"),

@@ -2,7 +2,6 @@
 
 #include <QMargins>
 #include <QPoint>
-#include <QProcess>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -10,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "tests/support/run_program.h"
 
 // A private X server (Xvfb) for one test, on the first free display from :40 up, and real mouse
 // clicks and keys sent to it with xdotool (through XTEST, as a user's hand would). With no
@@ -28,9 +29,6 @@ class TXDisplay {
   const QString& Error() const { return error_; }
   // The value of DISPLAY for clients, such as ":40".
   const QString& Name() const { return name_; }
-  // The X server's process id.
-  qint64 ServerPid() const { return server_ ? server_->processId() : 0; }
-
   // The ids of the visible windows whose title matches the regular expression `title`.
   QStringList Windows(const QString& title) const;
   // The id of the first visible window whose title matches `title`, once it is mapped, or
@@ -66,11 +64,14 @@ class TXDisplay {
   // A tool's standard output (xdotool, xwininfo, xprop), or nothing when it failed.
   std::optional<QString> Tool(const QString& program, const QStringList& arguments) const;
   std::optional<QString> Xdotool(const QStringList& arguments) const;
-  std::unique_ptr<QProcess> StartClient(const QString& program, const QStringList& arguments);
+  // Starts a client of the display; false when it did not start.
+  bool StartClient(const QString& program, const QStringList& arguments);
+  // "DISPLAY=" and the display's name, for the programs started on it.
+  QString DisplayVariable() const;
 
   QString name_;
   QString error_;
-  std::unique_ptr<QProcess> server_;
+  std::unique_ptr<TSpawnedProgram> server_;
   // Clients the display started for the test, ended before the server.
-  std::vector<std::unique_ptr<QProcess>> clients_;
+  std::vector<std::unique_ptr<TSpawnedProgram>> clients_;
 };

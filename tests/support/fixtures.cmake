@@ -1,9 +1,13 @@
+# Programs the tests start (ffmpeg, an X server and its tools), without QProcess.
+add_library(test_programs STATIC support/run_program.cpp support/run_program.h)
+target_include_directories(test_programs PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_programs PUBLIC Qt6::Core)
+
 # Fixture makers for tests: sine tones through libsndfile (MP3 through libmp3lame, the types
 # libsndfile does not write through the ffmpeg command), MIDI files written as bytes (by the
 # writer the demo uses too, tools/make_demo) and tracker modules written as bytes.
 add_library(test_fixtures STATIC
   support/encoded_writer.cpp support/encoded_writer.h
-  support/run_program.cpp support/run_program.h
   support/module_writer.cpp support/module_writer.h
   support/mp3_writer.cpp support/mp3_writer.h
   support/tone_writer.cpp support/tone_writer.h
@@ -11,4 +15,4 @@ add_library(test_fixtures STATIC
 pkg_check_modules(MP3LAME REQUIRED IMPORTED_TARGET lame)
 target_include_directories(test_fixtures PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_fixtures
-  PUBLIC midi_writer PkgConfig::SNDFILE PkgConfig::MP3LAME Qt6::Core)
+  PUBLIC midi_writer test_programs PkgConfig::SNDFILE PkgConfig::MP3LAME Qt6::Core)

@@ -3,14 +3,12 @@
 // QImage::scaled, and the label's own drawing laid over it.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QWidget>
 #include <set>
 #include <vector>
@@ -18,15 +16,15 @@
 #include "assets/pictures.h"
 #include "platform/banner/gif_animator.h"
 #include "platform/banner/shadow_label.h"
+#include "tests/banner/banner_strip.h"
 #include "tests/banner/coloured_window.h"
 #include "tests/banner/gif_fixture.h"
 #include "tests/banner/screen_pixels.h"
 
 namespace {
 
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-constexpr int kWindowWidth = 109;
-constexpr int kBannerHeight = 15;
+constexpr int kWindowWidth = TBannerStrip::kWindowWidth;
+constexpr int kBannerHeight = TBannerStrip::kBannerHeight;
 constexpr int kExposeTimeoutMs = 5000;
 constexpr int kRoundsTimeoutMs = 5000;
 constexpr int kShortDelayCs = 10;
@@ -54,29 +52,12 @@ class ScreenFramesTest : public testing::TestWithParam<BannerCase> {
   void SetUp() override {
     frames_ = BannerFrames();
     ASSERT_EQ(frames_.size(), 11u);
-    FillWithColour(window_, kSilver);
-    window_.setWindowFlag(Qt::X11BypassWindowManagerHint);
-    window_.setGeometry(0, 0, kWindowWidth, 60);
-    banner_ = new TRxGIFAnimator(&window_);
-    banner_->setGeometry(0, 0, GetParam().bannerWidth, kBannerHeight);
-    banner_->SetImage(Pictures::Banner());
-    label_ = new TRxLabel(&window_);
-    label_->SetCaption(QStringLiteral(" 12 / 345 "));
-    window_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-    banner_->SetAnimate(true);
+    ASSERT_TRUE(strip_.Show());
   }
 
-  QTimer& Clock() { return *banner_->findChild<QTimer*>(); }
-
-  // What the frame clock does when its time is up, without waiting for it.
-  void Tick() {
-    QTimerEvent due(Clock().timerId());
-    QCoreApplication::sendEvent(&Clock(), &due);
-  }
-
-  // The banner's strip as the X server has it now.
-  QImage OnScreen() { return ScreenPixels(window_, QRect(0, 0, kWindowWidth, kBannerHeight)); }
+  QTimer& Clock() { return strip_.Clock(); }
+  void Tick() { strip_.Tick(); }
+  QImage OnScreen() { return strip_.OnScreen(); }
 
   // The frame stretched over the banner with the label's own drawing over it, cut to the window.
   QImage Reference(int frame) {
@@ -139,9 +120,10 @@ class ScreenFramesTest : public testing::TestWithParam<BannerCase> {
   }
 
   std::vector<QImage> frames_;
-  QWidget window_;
-  TRxGIFAnimator* banner_ = nullptr;
-  TRxLabel* label_ = nullptr;
+  TBannerStrip strip_{GetParam().bannerWidth};
+  QWidget& window_ = strip_.window;
+  TRxGIFAnimator* const banner_ = strip_.banner;
+  TRxLabel* const label_ = strip_.label;
 };
 
 TEST_P(ScreenFramesTest, EveryFrameIsOnScreenAsTheScaledFrameWithTheLabelOverIt) {
@@ -153,8 +135,8 @@ TEST_P(ScreenFramesTest, EveryFrameIsWhatQtPaintsForIt) {
   for (int step = 0; Clock().isActive(); ++step) {
     ASSERT_LT(step, 11);
     Tick();
-    const QImage painted = window_.grab(QRect(0, 0, kWindowWidth, kBannerHeight)).toImage();
-    ASSERT_EQ(DifferentPixels(OnScreen(), painted), 0) << "frame " << banner_->FrameIndex();
+    ASSERT_EQ(DifferentPixels(OnScreen(), strip_.Painted()), 0)
+        << "frame " << banner_->FrameIndex();
   }
 }
 

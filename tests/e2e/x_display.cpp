@@ -40,9 +40,9 @@ bool PollFor(const std::function<bool()>& probe, int timeoutMs) {
 
 }  // namespace
 
-TXDisplay::TXDisplay() {
+TXDisplay::TXDisplay(int depth) {
   for (int display = kFirstDisplay; display <= kLastDisplay; ++display) {
-    if (!DisplayTaken(display) && StartOn(display)) return;
+    if (!DisplayTaken(display) && StartOn(display, depth)) return;
   }
   error_ =
       QStringLiteral("no free X display between :%1 and :%2").arg(kFirstDisplay).arg(kLastDisplay);
@@ -56,11 +56,12 @@ TXDisplay::~TXDisplay() {
 // Xvfb takes the display's lock itself, so a display another server grabbed in the meantime
 // makes it exit, and the next number is tried. Until then that other server answers on the
 // display: only the lock tells whose it is.
-bool TXDisplay::StartOn(int display) {
+bool TXDisplay::StartOn(int display, int depth) {
   server_ = std::make_unique<TSpawnedProgram>(TProgramStart{
       QStringLiteral("Xvfb"),
       {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-       QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")}});
+       QStringLiteral("-screen"), QStringLiteral("0"),
+       QStringLiteral("%1x%2x%3").arg(kScreenSize.width()).arg(kScreenSize.height()).arg(depth)}});
   if (!server_->Started()) return false;
   name_ = QStringLiteral(":%1").arg(display);
   QElapsedTimer clock;

@@ -20,7 +20,8 @@ class TXDisplay {
  public:
   static constexpr QSize kScreenSize{800, 600};
 
-  TXDisplay();
+  // A screen of `depth` bits a pixel.
+  explicit TXDisplay(int depth = 24);
   ~TXDisplay();
   TXDisplay(const TXDisplay&) = delete;
   TXDisplay& operator=(const TXDisplay&) = delete;
@@ -60,7 +61,7 @@ class TXDisplay {
   bool StartWindowManager();
 
  private:
-  bool StartOn(int display);
+  bool StartOn(int display, int depth);
   // A tool's standard output (xdotool, xwininfo, xprop), or nothing when it failed.
   std::optional<QString> Tool(const QString& program, const QStringList& arguments) const;
   std::optional<QString> Xdotool(const QStringList& arguments) const;

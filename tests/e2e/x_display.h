@@ -30,6 +30,8 @@ class TXDisplay {
   const QString& Error() const { return error_; }
   // The value of DISPLAY for clients, such as ":40".
   const QString& Name() const { return name_; }
+  // The X server's process id.
+  qint64 ServerPid() const { return server_ ? server_->Pid() : 0; }
   // The ids of the visible windows whose title matches the regular expression `title`.
   QStringList Windows(const QString& title) const;
   // The id of the first visible window whose title matches `title`, once it is mapped, or

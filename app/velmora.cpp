@@ -57,6 +57,8 @@ TMediaBackend TVelmora::SystemMedia() {
 
 void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives,
                               const TMediaBackend& media) {
+  // The drive selector and the folder list are made and linked on one reading of the drives.
+  const TDriveSnapshot drivesNow(*drives);
   setWindowTitle(QStringLiteral("\u2022\u00B7Velmora\u00B7\u2022"));
   setWindowIcon(QIcon(Pictures::Icon()));
   PaintSilver(*this);

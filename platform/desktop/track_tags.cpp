@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <vector>
 
 #include "platform/native_path.h"
 
@@ -39,25 +40,31 @@ TCoverArt Cover(const TagLib::ByteVector& data, const TagLib::String& mimeType) 
   return {QByteArray(data.data(), static_cast<qsizetype>(data.size())), Text(mimeType)};
 }
 
+// The front cover among the pictures, else the first of them; nullptr when there is none.
+template <typename Picture>
+const Picture* FrontCoverOrFirst(const std::vector<const Picture*>& pictures) {
+  for (const Picture* picture : pictures) {
+    if (picture->type() == Picture::FrontCover) return picture;
+  }
+  return pictures.empty() ? nullptr : pictures.front();
+}
+
 TCoverArt Id3v2Cover(TagLib::ID3v2::Tag* tag) {
   if (!tag) return {};
   using TagLib::ID3v2::AttachedPictureFrame;
-  const AttachedPictureFrame* chosen = nullptr;
+  std::vector<const AttachedPictureFrame*> pictures;
   for (TagLib::ID3v2::Frame* frame : tag->frameList("APIC")) {
-    const auto* picture = dynamic_cast<const AttachedPictureFrame*>(frame);
-    if (!picture) continue;
-    if (!chosen || picture->type() == AttachedPictureFrame::FrontCover) chosen = picture;
-    if (picture->type() == AttachedPictureFrame::FrontCover) break;
+    if (const auto* picture = dynamic_cast<const AttachedPictureFrame*>(frame)) {
+      pictures.push_back(picture);
+    }
   }
+  const AttachedPictureFrame* chosen = FrontCoverOrFirst(pictures);
   return chosen ? Cover(chosen->picture(), chosen->mimeType()) : TCoverArt{};
 }
 
 TCoverArt FlacCover(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
-  const TagLib::FLAC::Picture* chosen = nullptr;
-  for (const TagLib::FLAC::Picture* picture : pictures) {
-    if (!chosen || picture->type() == TagLib::FLAC::Picture::FrontCover) chosen = picture;
-    if (picture->type() == TagLib::FLAC::Picture::FrontCover) break;
-  }
+  const TagLib::FLAC::Picture* chosen = FrontCoverOrFirst(
+      std::vector<const TagLib::FLAC::Picture*>(pictures.begin(), pictures.end()));
   return chosen ? Cover(chosen->data(), chosen->mimeType()) : TCoverArt{};
 }
 

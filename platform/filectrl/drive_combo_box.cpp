@@ -39,6 +39,7 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
 }
 
 void TDriveComboBox::SetListFont(const TFont& font) {
+  const TDriveSnapshot table(*driveSource_);  // one reading for the list and its handler
   ApplyFont(*this, font);
   ListDrives();
   if (OnChange) OnChange();

@@ -24,3 +24,9 @@ void SetAccessibleRole(const QMetaObject& type, QAccessible::Role role) {
   [[maybe_unused]] static const bool installed = (QAccessible::installFactory(&Interface), true);
   Roles().insert(QString::fromLatin1(type.className()), role);
 }
+
+void SetSpokenHint(QWidget& control, const QString& hint) {
+  control.setToolTip(hint);
+  control.setAccessibleName(hint);
+  control.setAccessibleDescription(hint);
+}

@@ -3,6 +3,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "platform/forms/accessible_role.h"
+
 TGlyphButton::TGlyphButton(QWidget* parent) : QAbstractButton(parent) {
   connect(this, &QAbstractButton::clicked, [this] { Application->Dispatch(OnClick); });
 }
@@ -14,10 +16,7 @@ void TGlyphButton::SetGlyph(const QPixmap& glyph) {
 
 void TGlyphButton::SetHint(const QString& hint) {
   const bool changed = hint != toolTip();
-  setToolTip(hint);
-  // Set, not left to the tip, so that screen readers are told when it changes.
-  setAccessibleName(hint);
-  setAccessibleDescription(hint);
+  SetSpokenHint(*this, hint);
   if (changed) emit HintChanged();
 }
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/forms/accessible_role.h"
 #include "platform/forms/image_accessible.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -15,10 +16,7 @@ void TImage::SetPicture(const QPixmap& picture) {
 }
 
 void TImage::SetHint(const QString& hint) {
-  setToolTip(hint);
-  // Set, not left to the tip, so that screen readers are told when it changes.
-  setAccessibleName(hint);
-  setAccessibleDescription(hint);
+  SetSpokenHint(*this, hint);
 }
 
 void TImage::Click() {

@@ -84,6 +84,8 @@ TAvAudioStream::~TAvAudioStream() {
 }
 
 bool TAvAudioStream::Start(const QByteArray& name, bool probe) {
+  const AVInputFormat* named = probe ? nullptr : DemuxerNamedBy(name);
+  if (!probe && named == nullptr) return false;
   auto* buffer = static_cast<unsigned char*>(av_.av_malloc(kIoBufferBytes));
   if (buffer == nullptr) return false;
   io_ =
@@ -92,8 +94,6 @@ bool TAvAudioStream::Start(const QByteArray& name, bool probe) {
     av_.av_free(buffer);
     return false;
   }
-  const AVInputFormat* named = probe ? nullptr : DemuxerNamedBy(name);
-  if (!probe && named == nullptr) return false;
   if (!OpenDemuxer(named, name)) return false;
   if (NeedsStreamInfo() && av_.avformat_find_stream_info(demuxer_, nullptr) < 0) return false;
   streamIndex_ = av_.av_find_best_stream(demuxer_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);

@@ -199,11 +199,6 @@ void TDecoder::Stop() {
   shared_->changed.notify_all();
 }
 
-int TDecoder::Running() {
-  const std::lock_guard lock(Threads().mutex);
-  return Threads().count;
-}
-
 bool TDecoder::WaitForAll(int milliseconds) {
   std::unique_lock lock(Threads().mutex);
   return Threads().ended.wait_for(lock, std::chrono::milliseconds(milliseconds),

@@ -45,8 +45,6 @@ class TDecoder {
   // Clears OnReady and lets the thread go; returns at once.
   void Stop();
 
-  // Decoders whose threads have not ended yet (for shutdown and leak checks).
-  static int Running();
   // Waits at most `milliseconds` for every decoder thread to end; whether they all did.
   static bool WaitForAll(int milliseconds);
 

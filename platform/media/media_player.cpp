@@ -27,8 +27,8 @@ class TMediaPlayer::Impl {
     if (!IsOpen()) throw EMCIDeviceError::NoDeviceOpen();
   }
 
+  // Only while nothing is open: TMediaPlayer::Open closes first.
   void Open(const QString& fileName) {
-    Close();
     std::shared_ptr<TMediaSource> source = backend_.OpenSource(fileName);
     std::vector<float> primer = ReadPrimer(*source);
     auto output = backend_.NewOutput();

@@ -39,10 +39,8 @@ double Since(const QElapsedTimer& clock) {
 struct TStallingPlayer {
   TStallingPlayer()
       : player({[this](const QString&) {
-                  const TMediaSource::TFormat format{TPulseDaemon::kRate, TPulseDaemon::kChannels};
-                  return std::make_unique<TStallingSource>(
-                      std::make_unique<TToneSource>(format, 440, kToneMs),
-                      kStallAtMs * format.SampleRate / 1000, kStallMs, stall);
+                  return StallingTone({TPulseDaemon::kRate, TPulseDaemon::kChannels}, kToneMs,
+                                      kStallAtMs, kStallMs, stall);
                 },
                 PulseOutputs({QStringLiteral("Velmora"), QStringLiteral("velmora"),
                               QStringLiteral("music")})}) {}

@@ -42,12 +42,6 @@ class PlayOnTest : public VelmoraFixture {
     }
     return given;
   }
-
-  // Waits for the player's look for the sound out to find it.
-  bool WaitForPlaying() {
-    return QTest::qWaitFor([this] { return form_->MediaPlayer1->Mode() == mpPlaying; },
-                           3 * TMediaPlayer::kOutputCheckMs);
-  }
 };
 
 const QStringList kThree = {QStringLiteral("a.wav"), QStringLiteral("b.wav"),
@@ -130,7 +124,7 @@ TEST_F(PlayOnTest, ErrorsWhileAReportIsOpenDoNotStackAnotherOnIt) {
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; }, 1000));
   EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));  // round again past both
-  EXPECT_EQ(RecordedErrors::Take(), QStringList());       // c failed under the open box
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());      // c failed under the open box
 }
 
 TEST_F(PlayOnTest, NoSoundOutputAtStartUpIsReportedOnceAndTheFolderPlaysWhenOneComes) {
@@ -155,8 +149,7 @@ TEST_F(PlayOnTest, NoSoundOutputAtStartUpIsReportedOnceAndTheFolderPlaysWhenOneC
 TEST_F(PlayOnTest, ASoundOutputLostMidPlayIsReportedOnceAndTheFilePlaysAgainFromItsStart) {
   TVelmora& form = StartOn(MakeMusic(kThree));
   sink_.Advance(kToneMs / 2);
-  sink_.SetUnreachable(QStringLiteral("Connection terminated"));
-  sink_.Output()->Fail(QStringLiteral("Connection terminated"));
+  LoseSoundOut(QStringLiteral("Connection terminated"));
   Application->ProcessMessages();
   EXPECT_EQ(RecordedErrors::Take(),
             QStringList{QStringLiteral("No sound output is reachable: Connection terminated.")});

@@ -83,6 +83,16 @@ void VelmoraFixture::Tick() {
   Application->Dispatch([this] { form_->Timer1Timer(); });
 }
 
+bool VelmoraFixture::WaitForPlaying() {
+  return QTest::qWaitFor([this] { return form_->MediaPlayer1->Mode() == mpPlaying; },
+                         3 * TMediaPlayer::kOutputCheckMs);
+}
+
+void VelmoraFixture::LoseSoundOut(const QString& reason) {
+  sink_.SetUnreachable(reason);
+  sink_.Output()->Fail(reason);
+}
+
 QString VelmoraFixture::NextAfterGap() {
   PlayToEnd();
   EXPECT_TRUE(form_->Timer1->Enabled());

@@ -39,6 +39,10 @@ class VelmoraFixture : public ::testing::Test {
   void PlayToEnd();
   // The gap's tick, as the timer delivers it.
   void Tick();
+  // Waits for the player's look for the sound out to find it.
+  bool WaitForPlaying();
+  // The sound out goes away mid-play, for `reason`, and stays unreachable.
+  void LoseSoundOut(const QString& reason);
   // Plays the open file out and lets the gap pass; the name of the file that follows.
   QString NextAfterGap();
   // The name of the file the player was last given.

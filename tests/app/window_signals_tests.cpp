@@ -29,16 +29,13 @@ struct TWindowCase {
 // A shown window playing the first of three tones in Next mode; a folder beside it has more.
 class WindowSignalsTest : public VelmoraFixture, public testing::WithParamInterface<TWindowCase> {
  public:
+  using VelmoraFixture::LoseSoundOut;
   using VelmoraFixture::PlayToEnd;
   using VelmoraFixture::Tick;
+  using VelmoraFixture::WaitForPlaying;
 
   TTestAudioSink& Sink() { return sink_; }
   const QString& Other() const { return other_; }
-  // Waits for the player's look for the sound out to find it.
-  bool WaitForPlaying() {
-    return QTest::qWaitFor([this] { return form_->MediaPlayer1->Mode() == mpPlaying; },
-                           3 * TMediaPlayer::kOutputCheckMs);
-  }
 
  protected:
   void SetUp() override {
@@ -110,14 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TWindowCase{"the_sound_out_lost",
                                 {},
                                 [](WindowSignalsTest& t, TVelmora&) {
-                                  t.Sink().SetUnreachable(QStringLiteral("Connection terminated"));
-                                  t.Sink().Output()->Fail(QStringLiteral("Connection terminated"));
+                                  t.LoseSoundOut(QStringLiteral("Connection terminated"));
                                 },
                                 {"Ended Failure"}},
                     TWindowCase{"the_sound_out_back",
                                 [](WindowSignalsTest& t, TVelmora&) {
-                                  t.Sink().SetUnreachable(QStringLiteral("Connection terminated"));
-                                  t.Sink().Output()->Fail(QStringLiteral("Connection terminated"));
+                                  t.LoseSoundOut(QStringLiteral("Connection terminated"));
                                 },
                                 [](WindowSignalsTest& t, TVelmora&) {
                                   t.Sink().SetUnreachable(QString());

@@ -3,7 +3,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
+
+#include "tests/support/run_program.h"
 
 QString WriteTaggedTone(const QString& path, const QList<TTagField>& fields,
                         const QByteArray& coverPng, double seconds) {
@@ -28,14 +29,12 @@ QString WriteTaggedTone(const QString& path, const QList<TTagField>& fields,
     arguments << QStringLiteral("-metadata") << field.first + u'=' + field.second;
   }
   arguments << path;
-  QProcess ffmpeg;
-  ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-  ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-  const bool finished = ffmpeg.waitForFinished(30000);
+  const TProgramRun ffmpeg = RunProgram({QStringLiteral("ffmpeg"), arguments}, 30000);
   QFile::remove(coverPath);
-  if (!finished) return QStringLiteral("ffmpeg did not run: ") + ffmpeg.errorString();
-  if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-    return QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(ffmpeg.readAll());
+  if (!ffmpeg.Started) return QStringLiteral("ffmpeg did not run: it did not start");
+  if (ffmpeg.ExitCode != 0) {
+    return QStringLiteral("ffmpeg failed: ") +
+           QString::fromLocal8Bit(ffmpeg.Errors + ffmpeg.Output);
   }
   return {};
 }

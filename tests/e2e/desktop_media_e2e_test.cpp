@@ -3,10 +3,10 @@
 // on the server, its mode, and the files it is told to open.
 #include <gtest/gtest.h>
 
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
@@ -16,6 +16,7 @@
 #include "tests/desktop/tagged_tone.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/pulse_inspector.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scoped_environment.h"
 
 namespace {
@@ -39,12 +40,10 @@ class DesktopMediaE2ETest : public PlayerE2ETest {
   }
 
   static TCtlResult Ctl(const QStringList& arguments) {
-    QProcess ctl;
-    ctl.start(QStringLiteral("playerctl"),
-              QStringList{QStringLiteral("--player=velmora")} + arguments);
-    if (!ctl.waitForFinished(5000)) return {};
-    return {ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1,
-            QString::fromUtf8(ctl.readAllStandardOutput()).trimmed()};
+    const TProgramRun ctl = RunProgram(
+        {QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=velmora")} + arguments},
+        5000);
+    return {ctl.ExitCode, QString::fromUtf8(ctl.Output).trimmed()};
   }
   static QString Read(const QStringList& arguments) { return Ctl(arguments).output; }
   // Asks until `arguments` give `expected` (a property that changes after a command).
@@ -146,11 +145,9 @@ TEST_F(DesktopMediaE2ETest, PlayerctlWorksEveryPropertyAndMethod) {
   ASSERT_TRUE(QFile::exists(lastCover));
   EXPECT_EQ(Ctl({"stop"}).exitCode, 0);  // no stop: it plays on
   EXPECT_EQ(Read({"status"}), "Playing");
-  QProcess quit;
-  quit.start("dbus-send", {"--session", "--type=method_call", "--print-reply",
-                           "--dest=org.mpris.MediaPlayer2.velmora", "/org/mpris/MediaPlayer2",
-                           "org.mpris.MediaPlayer2.Quit"});
-  ASSERT_TRUE(quit.waitForFinished(5000));
+  const QDBusPendingCall quit =
+      desktop.Send(QString::fromLatin1(MprisClient::kRoot), QStringLiteral("Quit"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, 5000));
   ASSERT_TRUE(player.WaitForExit(kWaitMs));
   EXPECT_EQ(player.ExitCode(), 0);
   EXPECT_FALSE(QFile::exists(lastCover));

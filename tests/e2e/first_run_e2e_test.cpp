@@ -19,9 +19,11 @@
 #include "tests/e2e/player_process.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/pulse_daemon.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
+constexpr int kGitTimeoutMs = 30000;
 constexpr int kCloneTimeoutMs = 120000;
 // Setting up (nothing to install here), configuring and building the player and the demo.
 constexpr int kBuildTimeoutMs = 420000;
@@ -72,14 +74,18 @@ class FirstRunE2ETest : public testing::Test {
   // A clone of the committed sources, as a newcomer gets them; false when there is no
   // repository to clone.
   bool Clone() {
-    QProcess git;
-    git.start(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(VELMORA_SOURCE_DIR),
-                                      QStringLiteral("rev-parse"), QStringLiteral("--git-dir")});
-    if (!git.waitForFinished() || git.exitCode() != 0) return false;
-    git.start(QStringLiteral("git"),
-              {QStringLiteral("clone"), QStringLiteral("--quiet"), QStringLiteral("--no-hardlinks"),
-               QStringLiteral(VELMORA_SOURCE_DIR), Clone(QString())});
-    return git.waitForFinished(kCloneTimeoutMs) && git.exitCode() == 0;
+    const TProgramRun repository =
+        RunProgram({QStringLiteral("git"),
+                    {QStringLiteral("-C"), QStringLiteral(VELMORA_SOURCE_DIR),
+                     QStringLiteral("rev-parse"), QStringLiteral("--git-dir")}},
+                   kGitTimeoutMs);
+    if (repository.ExitCode != 0) return false;
+    return RunProgram({QStringLiteral("git"),
+                       {QStringLiteral("clone"), QStringLiteral("--quiet"),
+                        QStringLiteral("--no-hardlinks"), QStringLiteral(VELMORA_SOURCE_DIR),
+                        Clone(QString())}},
+                      kCloneTimeoutMs)
+               .ExitCode == 0;
   }
   QString Clone(const QString& relative) const {
     return scratch.filePath(QStringLiteral("velmora/") + relative);

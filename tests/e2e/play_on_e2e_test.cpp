@@ -13,6 +13,7 @@
 #include "tests/desktop/private_bus.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/x_display.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -106,10 +107,8 @@ class MediaKeysE2ETest : public PlayOnE2ETest {
   void SetUp() override {
     PlayOnE2ETest::SetUp();
     ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
-    previousBus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toLocal8Bit());
+    environment_.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address().toLocal8Bit());
   }
-  void TearDown() override { qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus_); }
 
   // Calls the player's Next and waits for its answer; the milliseconds it took, or -1 when no
   // answer came.
@@ -128,7 +127,7 @@ class MediaKeysE2ETest : public PlayOnE2ETest {
   PrivateBus bus;
 
  private:
-  QByteArray previousBus_;
+  TScopedEnvironment environment_;  // the player finds the test's bus
 };
 
 TEST_F(MediaKeysE2ETest, NextOntoDamagedFilesIsAnsweredAtOnceAndStacksNoSecondBox) {

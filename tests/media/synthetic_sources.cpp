@@ -81,3 +81,11 @@ void TStallingSource::Rewind() {
   inner_->Rewind();
   position_ = 0;
 }
+
+std::unique_ptr<TMediaSource> StallingTone(TMediaSource::TFormat format, std::int64_t toneMs,
+                                           std::int64_t stallAtMs, int stallMs,
+                                           std::shared_ptr<TStallingSource::TStall> stall) {
+  return std::make_unique<TStallingSource>(std::make_unique<TToneSource>(format, 440, toneMs),
+                                           stallAtMs * format.SampleRate / 1000, stallMs,
+                                           std::move(stall));
+}

@@ -80,3 +80,8 @@ class TStallingSource : public TMediaSource {
   std::shared_ptr<TStall> stall_;
   std::int64_t position_ = 0;
 };
+
+// A 440 Hz tone of `toneMs` whose read at `stallAtMs` hangs for `stallMs`, on `stall`.
+std::unique_ptr<TMediaSource> StallingTone(TMediaSource::TFormat format, std::int64_t toneMs,
+                                           std::int64_t stallAtMs, int stallMs,
+                                           std::shared_ptr<TStallingSource::TStall> stall);

@@ -38,7 +38,7 @@ TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
 
   PlayToEnd();
   ASSERT_TRUE(form.Timer1->Enabled());
-  Application->Dispatch([&form] { form.Timer1Timer(); });  // the gap's tick
+  Tick();
 
   if (!damaged.Error.isEmpty()) {
     EXPECT_EQ(RecordedErrors::Take(), QStringList{damaged.Error + u'.'});
@@ -46,7 +46,7 @@ TEST_P(DamagedWindowTest, ReportsOrPlaysThenAnswersTheNextChoice) {
     EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
     // The sequence goes on after the gap, as if the damaged file had played.
     ASSERT_TRUE(form.Timer1->Enabled());
-    Application->Dispatch([&form] { form.Timer1Timer(); });
+    Tick();
     EXPECT_EQ(PlayerFileName(), QStringLiteral("zz.wav"));
     EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
     return;

@@ -38,9 +38,7 @@ class StalledReadTest : public testing::Test {
   // The real sound out, every file opening as the stalling tone.
   TMediaBackend Media() const {
     return {[stall = stall_](const QString&) {
-              return std::make_unique<TStallingSource>(
-                  std::make_unique<TToneSource>(kFormat, 440, kToneMs), Frames(kStallAtMs),
-                  kStallMs, stall);
+              return StallingTone(kFormat, kToneMs, kStallAtMs, kStallMs, stall);
             },
             TVelmora::SystemMedia().NewOutput};
   }

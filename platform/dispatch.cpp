@@ -23,6 +23,8 @@ void TDispatchPoint::Dispatch(const TNotifyEvent& handler) {
   if (!handler) return;
   try {
     handler();
+  } catch (const EAbort&) {
+    // Superseded or ending: nothing to report.
   } catch (const Exception& error) {
     ShowException(error);
   } catch (const std::exception& error) {
@@ -33,4 +35,8 @@ void TDispatchPoint::Dispatch(const TNotifyEvent& handler) {
 
 void DispatchEvent(const TNotifyEvent& handler) {
   if (processDispatchPoint) processDispatchPoint->Dispatch(handler);
+}
+
+void NotifyLongWait() {
+  if (processDispatchPoint) processDispatchPoint->LongWaitBegins();
 }

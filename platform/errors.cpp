@@ -4,6 +4,8 @@
 
 Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 
+EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+
 EConvertError::EConvertError(const QString& text)
     : Exception(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
 

@@ -16,6 +16,13 @@ class Exception : public std::exception {
   QByteArray utf8_;
 };
 
+// A handler given up without a report: what it waited for was superseded by a newer action,
+// or the program is ending.
+class EAbort : public Exception {
+ public:
+  EAbort();
+};
+
 // A text that is not an integer: "'x' is not a valid integer value".
 class EConvertError : public Exception {
  public:

@@ -1,0 +1,98 @@
+#include "platform/aside.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/dispatch.h"
+#include "platform/errors.h"
+
+namespace {
+
+// A local disk answers within this; only a slower answer lets the message loop run inside
+// the handler. Well below what a person notices, and what a desktop calls not responding.
+constexpr std::chrono::milliseconds kQuietWait{20};
+
+// How a waiting message loop ended: the answer came, or a newer wait took over.
+constexpr int kAnswered = 1;
+constexpr int kSuperseded = 2;
+
+}  // namespace
+
+namespace aside {
+
+void TJob::Finish(std::exception_ptr failure) {
+  const std::lock_guard lock(mutex_);
+  done_ = true;
+  failure_ = std::move(failure);
+  finished_.notify_all();
+  // Posted under the lock: the waiter forgets its loop under it too before the loop goes.
+  if (loop_) QMetaObject::invokeMethod(loop_, [loop = loop_] { loop->exit(kAnswered); });
+}
+
+bool TJob::Wait(std::vector<QEventLoop*>& waits) {
+  std::unique_lock lock(mutex_);
+  if (finished_.wait_for(lock, kQuietWait, [this] { return done_; })) return true;
+  QEventLoop loop;
+  loop_ = &loop;
+  waits.push_back(&loop);
+  lock.unlock();
+  NotifyLongWait();
+  const int how = loop.exec();
+  lock.lock();
+  loop_ = nullptr;
+  waits.erase(std::find(waits.begin(), waits.end(), &loop));
+  return how == kAnswered;
+}
+
+void TJob::RethrowFailure() {
+  const std::lock_guard lock(mutex_);
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+bool OnWindowThread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+void StartThread(std::function<void()> run) {
+  std::thread(std::move(run)).detach();
+}
+
+}  // namespace aside
+
+TAnswers::TAnswers() : post_(std::make_shared<TPost>()) {
+  post_->receiver = new QObject;
+}
+
+TAnswers::~TAnswers() {
+  QObject* receiver = nullptr;
+  {
+    const std::lock_guard lock(post_->mutex);
+    receiver = std::exchange(post_->receiver, nullptr);
+  }
+  delete receiver;  // with any answer posted to it and not yet handed over
+}
+
+void TAnswers::TPost::Send(std::function<void()> call) {
+  const std::lock_guard lock(mutex);
+  if (receiver) QMetaObject::invokeMethod(receiver, std::move(call), Qt::QueuedConnection);
+}
+
+void TNewestWins::Supersede() {
+  ++newest_;
+  for (QEventLoop* loop : waits_) loop->exit(kSuperseded);
+}
+
+std::uint64_t TNewestWins::Begin() {
+  Supersede();
+  return newest_;
+}
+
+void TNewestWins::WaitFor(aside::TJob& job, std::uint64_t ticket) {
+  if (!job.Wait(waits_) || ticket != newest_) throw EAbort();
+  job.RethrowFailure();
+}

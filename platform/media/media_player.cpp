@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/aside.h"
 #include "platform/errors.h"
 #include "platform/media/audio_output.h"
 #include "platform/media/decoder.h"
@@ -23,36 +24,58 @@ class TMediaPlayer::Impl {
 
   bool IsOpen() const { return output_ != nullptr; }
 
+  // What an open brings back from aside.
+  struct TOpened {
+    std::shared_ptr<TMediaSource> source;
+    std::vector<float> primer;
+    std::shared_ptr<TAudioOutput> output;
+  };
+
+  // Aside: everything of an open that may wait on the disk, a share or the sound server.
+  static TOpened OpenAside(const TSourceOpener& open, const QString& fileName,
+                           std::shared_ptr<TAudioOutput> output) {
+    std::shared_ptr<TMediaSource> source = open(fileName);
+    std::vector<float> primer = ReadPrimer(*source);
+    output->Open(source->Format());
+    return {std::move(source), std::move(primer), std::move(output)};
+  }
+
   void RequireOpen() const {
     if (!IsOpen()) throw EMCIDeviceError::NoDeviceOpen();
   }
 
-  // Only while nothing is open: TMediaPlayer::Open closes first.
+  // Only while nothing is open: TMediaPlayer::Open closes first. The file opens aside, where
+  // a hung share or sound server holds nothing else; a newer Open or a Close supersedes it.
   void Open(const QString& fileName) {
-    std::shared_ptr<TMediaSource> source = backend_.OpenSource(fileName);
-    std::vector<float> primer = ReadPrimer(*source);
-    auto output = backend_.NewOutput();
+    TOpened opened;
     try {
-      output->Open(source->Format());
+      opened = opens_.Await(
+          [open = backend_.OpenSource, fileName, output = std::shared_ptr(backend_.NewOutput())] {
+            return OpenAside(open, fileName, output);
+          });
     } catch (const ENoSoundOutput& error) {
       LoseOutput(error.Message());
       throw;
     }
     if (outputCheck_.isActive()) FindOutput();
-    if (volume_) output->SetVolume(*volume_);
+    if (volume_) opened.output->SetVolume(*volume_);
     TMediaPlayer* owner = &owner_;
-    output->SetOnVolumeChanged([owner] {
+    opened.output->SetOnVolumeChanged([owner] {
       QMetaObject::invokeMethod(
           owner, [owner] { emit owner->VolumeChanged(); }, Qt::QueuedConnection);
     });
-    source_ = std::move(source);
-    primer_ = std::move(primer);
+    source_ = std::move(opened.source);
+    turn_ = std::make_shared<std::mutex>();
+    primer_ = std::move(opened.primer);
     played_ = false;
-    output_ = std::move(output);
+    output_ = std::move(opened.output);
     std::lock_guard lock(mutex_);
     mode_ = mpStopped;
     atEnd_ = false;
   }
+
+  // A Close, or an Open that will follow, supersedes an open still under way.
+  void SupersedeOpen() { opens_.Supersede(); }
 
   // Whether a play was cut short.
   bool Close() {
@@ -244,9 +267,10 @@ class TMediaPlayer::Impl {
   std::shared_ptr<TMediaSource> source_;
   std::vector<float> primer_;  // the first block, decoded by Open
   bool played_ = false;        // the primer went to a play
-  // Two decoders of one source take turns: one that was stopped may still finish a read.
-  const std::shared_ptr<std::mutex> turn_ = std::make_shared<std::mutex>();
-  std::unique_ptr<TAudioOutput> output_;
+  // Two decoders of one source take turns: one that was stopped may still finish a read. The
+  // lock is the source's own, so a read stalled on one file never holds the next.
+  std::shared_ptr<std::mutex> turn_;
+  std::shared_ptr<TAudioOutput> output_;
   std::unique_ptr<TDecoder> decoder_;  // goes before the output it calls
   std::optional<double> volume_;       // set by the owner; the server's own until then
   TMPNotifyValues notifyValue_ = nvSuccessful;
@@ -258,12 +282,14 @@ class TMediaPlayer::Impl {
   bool atEnd_ = false;
   QString outputLost_;
   QTimer outputCheck_;  // on the GUI thread
+  TNewestWins opens_;
 };
 
 TMediaPlayer::TMediaPlayer(TMediaBackend backend, QObject* parent)
     : QObject(parent), impl_(std::make_unique<Impl>(*this, std::move(backend))) {}
 
 TMediaPlayer::~TMediaPlayer() {
+  impl_->SupersedeOpen();
   impl_->Close();
 }
 
@@ -291,6 +317,7 @@ void TMediaPlayer::Open() {
 }
 
 void TMediaPlayer::Close() {
+  impl_->SupersedeOpen();
   if (!impl_->IsOpen()) return;
   if (impl_->Close()) emit Ended(nvAborted);
   impl_->SettleMode();

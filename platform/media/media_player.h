@@ -17,8 +17,9 @@ enum TMPNotifyValues { nvSuccessful, nvSuperseded, nvAborted, nvFailure };
 
 // The hidden media player: opens a file through its backend and plays it asynchronously on
 // the backend's sound out; completion notices arrive later through the message loop as
-// OnNotify. Observers hear what happened from its signals, all raised on the GUI thread in the
-// order it happened; OnNotify and OnOutputBack stay the program's own single handlers.
+// OnNotify. Every command is given on the thread the player lives on (the window's). Observers hear
+// what happened from its signals, all raised on the GUI thread in the order it happened; OnNotify
+// and OnOutputBack stay the program's own single handlers.
 class TMediaPlayer : public QObject {
   Q_OBJECT
 
@@ -31,7 +32,9 @@ class TMediaPlayer : public QObject {
   bool AutoRewind() const;
   void SetAutoRewind(bool autoRewind);
 
-  void Open();   // throws EMCIDeviceError; waits until done
+  // Opens FileName aside and waits for it with the message loop running; throws
+  // EMCIDeviceError, or EAbort when a newer Open or a Close supersedes it meanwhile.
+  void Open();
   void Close();  // nothing when nothing is open; no notice
   void Play();   // throws "No MCI device open"; returns at once, asks for a notice
   void Pause();  // throws "No MCI device open"; waits until the sound has stopped; no notice

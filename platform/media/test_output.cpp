@@ -234,10 +234,17 @@ void TTestAudioSink::RunToEnd() {
   if (auto* output = Output()) output->RunToEnd();
 }
 
+TTestAudioOutput* TTestAudioSink::Output() const {
+  const std::lock_guard lock(outputsMutex_);
+  return outputs_.empty() ? nullptr : outputs_.back();
+}
+
 void TTestAudioSink::Register(TTestAudioOutput* output) {
+  const std::lock_guard lock(outputsMutex_);
   outputs_.push_back(output);
 }
 
 void TTestAudioSink::Unregister(TTestAudioOutput* output) {
+  const std::lock_guard lock(outputsMutex_);
   std::erase(outputs_, output);
 }

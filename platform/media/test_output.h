@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/media/audio_output.h"
@@ -131,7 +133,7 @@ class TTestAudioSink {
   const QString& Unreachable() const { return unreachable_; }
 
   // The newest output that still exists (the open medium's), or nullptr.
-  TTestAudioOutput* Output() const { return outputs_.empty() ? nullptr : outputs_.back(); }
+  TTestAudioOutput* Output() const;
   // Outputs opened so far: one per medium opened.
   int OpenedCount() const { return openedCount_; }
 
@@ -147,6 +149,8 @@ class TTestAudioSink {
   bool keepFrames_ = false;
   bool reportsOnOwnThread_ = false;
   QString unreachable_;
+  // Outputs are opened aside and an open that was superseded lets go of its output there.
+  mutable std::mutex outputsMutex_;
   std::vector<TTestAudioOutput*> outputs_;
-  int openedCount_ = 0;
+  std::atomic<int> openedCount_ = 0;
 };

@@ -6,15 +6,29 @@
 #include "platform/filectrl/settings_location.h"
 #include "platform/forms/application.h"
 #include "platform/forms/window_platform.h"
+#include "platform/media/decoder.h"
+
+namespace {
+
+constexpr int kDecoderEndMs = 200;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   PreferStayOnTopPlatform(argc, argv);
   QApplication qt(argc, argv);
   TApplication application(QCoreApplication::applicationFilePath());
   Pictures::Init();
-  TVelmora Velmora(SettingsFilePath(Application->ExeDir(), QStringLiteral("velmora"),
-                                    QStringLiteral("velmora.ini")));
-  new TMediaKeys(Velmora, QDBusConnection::sessionBus());  // owned by the window
-  Velmora.show();
-  return application.Run();
+  int status = 0;
+  {
+    TVelmora Velmora(SettingsFilePath(Application->ExeDir(), QStringLiteral("velmora"),
+                                      QStringLiteral("velmora.ini")));
+    new TMediaKeys(Velmora, QDBusConnection::sessionBus());  // owned by the window
+    Velmora.show();
+    status = application.Run();
+  }
+  // A decoder finishing a read lets go of its file before the libraries go; one stuck in a
+  // read of a hung share is left behind.
+  TDecoder::WaitForAll(kDecoderEndMs);
+  return status;
 }

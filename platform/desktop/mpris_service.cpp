@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <utility>
 
@@ -158,11 +157,9 @@ void TMprisService::ReadTags() {
   // A reading still under way belongs to the track before: its result goes unheard.
   tagReading_.reset();
   if (announcedTrack_.Path.isEmpty()) return;
-  tagReading_ = std::make_unique<QFutureWatcher<TTrackTags>>();
-  QFutureWatcher<TTrackTags>& reading = *tagReading_;
-  connect(&reading, &QFutureWatcher<TTrackTags>::finished, this,
-          [this, &reading] { ShowTags(reading.result()); });
-  reading.setFuture(QtConcurrent::run(ReadTrackTags, announcedTrack_.Path));
+  tagReading_ = std::make_unique<TAnswers>();
+  tagReading_->Run([path = announcedTrack_.Path] { return ReadTrackTags(path); },
+                   [this](const TTrackTags& tags) { ShowTags(tags); });
 }
 
 void TMprisService::ShowTags(const TTrackTags& tags) {

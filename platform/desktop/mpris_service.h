@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/aside.h"
 #include "platform/desktop/cover_file.h"
 #include "platform/desktop/play_order.h"
 #include "platform/desktop/track_metadata.h"
@@ -120,5 +120,5 @@ class TMprisService : public QObject, public QDBusContext {
   TTrackTags tags_;  // of the announced track
   TCoverFile cover_;
   QString artUrl_;
-  std::unique_ptr<QFutureWatcher<TTrackTags>> tagReading_;  // of the announced track
+  std::unique_ptr<TAnswers> tagReading_;  // of the announced track
 };

@@ -1,6 +1,7 @@
 #include "platform/filectrl/directory_list_box.h"
 
 #include <QStyle>
+#include <optional>
 #include <utility>
 
 #include "platform/errors.h"
@@ -25,23 +26,27 @@ TDirectoryListBox::TDirectoryListBox(std::shared_ptr<TDriveSource> drives, QWidg
       directory_(CurrentFolder()),
       rows_(new TListRowDelegate(kDefaultItemHeight, this)) {
   folderOfDrive_.insert(Drive(), directory_);
-  ListFolders();
+  ListFolders(ReadSubfolders(directory_).value_or(QStringList()));
   connect(this, &QListWidget::itemActivated, this, [this](const QListWidgetItem* item) {
     Application->Dispatch([this, item] { Open(item); });
   });
 }
 
 void TDirectoryListBox::SetDirectory(const QString& text) {
-  if (text == directory_) return;
+  if (text == directory_) {
+    listing_.Supersede();  // a change still waiting gives way to staying here
+    return;
+  }
   // One table for the whole change: the linked lists' questions and the handlers it raises.
   const TDriveSnapshot table(*driveSource_);
   const QString folder = CleanFolder(AbsolutePath(text, directory_));
   CheckDriveOf(folder, *table);
-  if (!IsFolder(folder)) throw EInvalidPath::Folder();
+  const std::optional<QStringList> subfolders = ReadSubfolders(folder);
+  if (!subfolders) throw EInvalidPath::Folder();
   directory_ = folder;
   const QString drive = table->DriveOf(directory_);
   folderOfDrive_.insert(drive, directory_);
-  ListFolders();
+  ListFolders(*subfolders);
   if (driveCombo_) driveCombo_->ShowDrive(drive);
   if (fileList_) fileList_->SetDirectory(directory_);
   if (OnChange) OnChange();
@@ -80,10 +85,19 @@ void TDirectoryListBox::SetItemHeight(int height) {
 }
 
 void TDirectoryListBox::SetListFont(const TFont& font) {
-  if (rows_->ApplyListFont(font)) ListFolders();
+  if (!rows_->ApplyListFont(font)) return;
+  const std::optional<QStringList> subfolders = ReadSubfolders(directory_);
+  ListFolders(subfolders.value_or(QStringList()));
 }
 
-void TDirectoryListBox::ListFolders() {
+std::optional<QStringList> TDirectoryListBox::ReadSubfolders(const QString& folder) {
+  return listing_.Await([folder]() -> std::optional<QStringList> {
+    if (!IsFolder(folder)) return std::nullopt;
+    return ReadSubfolderNames(folder);
+  });
+}
+
+void TDirectoryListBox::ListFolders(const QStringList& subfolders) {
   clear();
   const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -95,7 +109,7 @@ void TDirectoryListBox::ListFolders() {
     AddFolder(openIcon, path, DisplayFileName(components[level]), static_cast<int>(level) + 1);
   }
   const int current = static_cast<int>(components.size());
-  for (const QString& name : ReadSubfolderNames(directory_)) {
+  for (const QString& name : subfolders) {
     AddFolder(closedIcon, JoinPath(directory_, name), DisplayFileName(name), current + 1);
   }
   setCurrentRow(current);

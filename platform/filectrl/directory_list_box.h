@@ -5,7 +5,9 @@
 #include <QListWidget>
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "platform/aside.h"
 #include "platform/filectrl/drive_source.h"
 #include "platform/forms/application.h"
 #include "platform/forms/font.h"
@@ -18,7 +20,8 @@ class TListRowDelegate;
 // The user moves the highlight with a click or the arrows and opens the highlighted folder
 // with a double-click or Return. A folder change moves the linked file list and the drive
 // selector along and then raises OnChange. The drives are read from `drives`, shared with the
-// linked drive selector.
+// linked drive selector. The folders are read aside while the window goes on; a change still
+// waiting for its folder gives way to a newer one (EAbort).
 class TDirectoryListBox : public QListWidget {
  public:
   explicit TDirectoryListBox(
@@ -49,7 +52,9 @@ class TDirectoryListBox : public QListWidget {
   TNotifyEvent OnChange;
 
  private:
-  void ListFolders();
+  // The folder's subfolders, read aside; none when it is no folder.
+  std::optional<QStringList> ReadSubfolders(const QString& folder);
+  void ListFolders(const QStringList& subfolders);
   void AddFolder(const QIcon& icon, const QString& path, const QString& shown, int indent);
   void CheckDriveOf(const QString& folder, const TDriveTable& table) const;
   void Open(const QListWidgetItem* item);
@@ -60,4 +65,5 @@ class TDirectoryListBox : public QListWidget {
   TFileListBox* fileList_ = nullptr;
   TDriveComboBox* driveCombo_ = nullptr;
   TListRowDelegate* rows_;
+  TNewestWins listing_;
 };

@@ -31,6 +31,9 @@ bool TDriveTable::IsMounted(const QString& mountPoint) const {
 bool TDriveTable::IsFolderMount(const QString& mountPoint) const {
   if (mountPoint == QStringLiteral("/")) return true;  // the root is always a drive
   auto known = isFolder_.constFind(mountPoint);
-  if (known == isFolder_.constEnd()) known = isFolder_.insert(mountPoint, IsFolder(mountPoint));
+  if (known == isFolder_.constEnd()) {
+    known =
+        isFolder_.insert(mountPoint, looks_.Await([mountPoint] { return IsFolder(mountPoint); }));
+  }
   return *known;
 }

@@ -5,10 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/aside.h"
+
 // The drives as one reading of the mount table shows them. A mount point that is not a folder
 // (a file bound into a container) is no drive. Each mount point is looked at once at most, and
 // only when a question needs it, so a hung network mount holds up only the questions about
-// its own paths and the listing of all drives.
+// its own paths and the listing of all drives; it is looked at aside, so the window goes on
+// meanwhile. On the window's thread.
 class TDriveTable {
  public:
   // `mountTable` in the form of /proc/self/mounts.
@@ -26,4 +29,5 @@ class TDriveTable {
 
   QStringList mountPoints_;
   mutable QHash<QString, bool> isFolder_;
+  mutable TNewestWins looks_;
 };

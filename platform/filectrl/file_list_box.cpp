@@ -30,15 +30,19 @@ TFileListBox::TFileListBox(QWidget* parent)
 
 void TFileListBox::SetDirectory(const QString& folder) {
   const QString cleaned = CleanFolder(AbsolutePath(folder, directory_));
-  if (cleaned == directory_) return;
-  directory_ = cleaned;
-  if (read_) Read();
+  if (cleaned == directory_) {
+    listing_.Supersede();  // a read still waiting gives way to staying here
+    return;
+  }
+  ShowFiles(cleaned, mask_);
 }
 
 void TFileListBox::SetMask(const QString& mask) {
-  if (mask == mask_.Text()) return;
-  mask_ = TFileMask(mask);
-  if (read_) Read();
+  if (mask == mask_.Text()) {
+    listing_.Supersede();
+    return;
+  }
+  ShowFiles(directory_, TFileMask(mask));
 }
 
 int TFileListBox::ItemIndex() {
@@ -74,7 +78,7 @@ void TFileListBox::ApplyFilePath(const QString& text) {
   if (text.isEmpty() || text == FileName()) return;
   const QString base = dirList_ ? dirList_->Directory() : directory_;
   const QString path = AbsolutePath(text, base);
-  if (IsFolder(path)) {
+  if (Ask([path] { return IsFolder(path); })) {
     ApplyFolderPart(path);
     return;
   }
@@ -88,7 +92,7 @@ void TFileListBox::ApplyFolderPart(const QString& folder) {
     dirList_->SetDirectory(folder);
     return;
   }
-  if (!IsFolder(folder)) throw EInvalidPath::Folder();
+  if (!Ask([folder] { return IsFolder(folder); })) throw EInvalidPath::Folder();
   SetDirectory(folder);
 }
 
@@ -98,7 +102,8 @@ void TFileListBox::ApplyLastComponent(const QString& name, const QString& text) 
     SetMask(name);
     return;
   }
-  if (!IsRegularFile(JoinPath(directory_, name))) throw EInvalidPath::FileName(text);
+  const QString path = JoinPath(directory_, name);
+  if (!Ask([path] { return IsRegularFile(path); })) throw EInvalidPath::FileName(text);
   // A file the mask or the dot rule keeps out of the list cannot be selected.
   const qsizetype row = names_.indexOf(name);
   if (row < 0) return;
@@ -130,14 +135,40 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
+bool TFileListBox::Ask(const std::function<bool()>& question) {
+  return listing_.Await(question);
+}
+
 void TFileListBox::EnsureRead() {
-  if (read_) return;
-  read_ = true;
-  Read();
+  if (!read_) Read();
+}
+
+void TFileListBox::ShowFiles(const QString& folder, const TFileMask& mask) {
+  if (!read_) {
+    directory_ = folder;
+    mask_ = mask;
+    return;
+  }
+  // The folder and its names change together, once the names are there.
+  QStringList names = ReadAside(folder, mask);
+  directory_ = folder;
+  mask_ = mask;
+  Fill(std::move(names));
 }
 
 void TFileListBox::Read() {
-  names_ = ReadFileNames(directory_, mask_);
+  Fill(ReadAside(directory_, mask_));
+}
+
+QStringList TFileListBox::ReadAside(const QString& folder, const TFileMask& mask) {
+  // The job makes its own matcher: the list's stays on the window's thread.
+  return listing_.Await(
+      [folder, mask = mask.Text()] { return ReadFileNames(folder, TFileMask(mask)); });
+}
+
+void TFileListBox::Fill(QStringList names) {
+  read_ = true;
+  names_ = std::move(names);
   QStringList shown;
   shown.reserve(names_.size());
   for (const QString& name : names_) shown.append(DisplayFileName(name));

@@ -3,7 +3,9 @@
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+#include "platform/aside.h"
 #include "platform/filectrl/file_mask.h"
 #include "platform/forms/application.h"
 #include "platform/forms/font.h"
@@ -16,6 +18,8 @@ class TListRowDelegate;
 // with nothing selected and raises OnChange. OnChange is raised as well when the user moves
 // the selection to an entry other than the one selected when it was last raised. The user can
 // move the selection but never clear it: Ctrl with a click or Space selects as without it.
+// Folders are read aside while the window goes on; the folder and its names change together
+// once the names are there, and a read still waiting gives way to a newer one (EAbort).
 class TFileListBox : public QListWidget {
   Q_OBJECT
 
@@ -62,8 +66,15 @@ class TFileListBox : public QListWidget {
                                                        const QEvent* event) const override;
 
  private:
+  // Asks the file system aside; a newer read or question supersedes it (EAbort).
+  bool Ask(const std::function<bool()>& question);
   void EnsureRead();
+  // Moves to `folder` and `mask`, reading their files first when the list has been read.
+  void ShowFiles(const QString& folder, const TFileMask& mask);
   void Read();
+  QStringList ReadAside(const QString& folder, const TFileMask& mask);
+  // The list shows `names`, with nothing selected, and raises OnChange.
+  void Fill(QStringList names);
   // The selection as the program sets it, with the view's signals not counted as the user's.
   void Select(int row);
   int SelectedRow() const;
@@ -80,4 +91,5 @@ class TFileListBox : public QListWidget {
   int lastRaisedIndex_ = -1;
   TDirectoryListBox* dirList_ = nullptr;
   TListRowDelegate* rows_;
+  TNewestWins listing_;
 };

@@ -46,8 +46,19 @@ void TApplication::ProcessMessages() {
 }
 
 int TApplication::Run() {
-  QApplication::exec();
+  if (!terminated_) QApplication::exec();
   return 0;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QCoreApplication::exit(0);
+}
+
+void TApplication::LongWaitBegins() {
+  // Shown by the program itself, or hidden on purpose: left as it is.
+  if (!mainForm_ || mainForm_->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
+  mainForm_->show();
 }
 
 void TApplication::ShowException(const Exception& error) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "platform/dispatch.h"
@@ -22,8 +24,17 @@ class TApplication : public TDispatchPoint {
 
   // Runs pending events, so handlers can run inside the caller.
   void ProcessMessages();
-  // Runs the message loop until the main window closes; returns the exit code.
+  // Runs the message loop until the main window closes; returns the exit code. Returns at once
+  // when the program was ended before (during a wait of the window's creation).
   int Run();
+  // Ends the program once control is back in the message loop, and every wait under way.
+  void Terminate();
+
+  // The first form made, while it lives: shown as soon as a handler of its creation waits,
+  // so a slow start-up never leaves the program without a window.
+  QWidget* MainForm() const { return mainForm_; }
+  void SetMainForm(QWidget* form) { mainForm_ = form; }
+  void LongWaitBegins() override;
 
   // One report at a time: an error raised while a report is still open (by a timer, the
   // sound or the desktop) is not stacked on it.
@@ -39,6 +50,8 @@ class TApplication : public TDispatchPoint {
   QString exeDir_;
   TErrorReport report_;
   bool reporting_ = false;
+  bool terminated_ = false;
+  QPointer<QWidget> mainForm_;
 };
 
 // The one application object of the process, as the program knows it.

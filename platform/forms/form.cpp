@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "platform/forms/accessible_role.h"
+#include "platform/forms/application.h"
 #include "platform/forms/focus_frame.h"
 #include "platform/forms/popup_menu.h"
 
@@ -23,6 +24,7 @@ TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr, kFlags) {
   new TFocusFrame(this);
   // A window that stays on top is mostly not the active one: its hints must show all the same.
   setAttribute(Qt::WA_AlwaysShowToolTips);
+  if (Application && !Application->MainForm()) Application->SetMainForm(this);
 }
 
 void TForm::SetClientHeight(int height) {
@@ -44,7 +46,7 @@ void TForm::SetWindowState(TWindowState state) {
 }
 
 void TForm::Close() {
-  QCoreApplication::exit(0);
+  Application->Terminate();
 }
 
 void TForm::contextMenuEvent(QContextMenuEvent* event) {

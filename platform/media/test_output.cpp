@@ -239,6 +239,11 @@ TTestAudioOutput* TTestAudioSink::Output() const {
   return outputs_.empty() ? nullptr : outputs_.back();
 }
 
+int TTestAudioSink::LiveOutputs() const {
+  const std::lock_guard lock(outputsMutex_);
+  return static_cast<int>(outputs_.size());
+}
+
 void TTestAudioSink::Register(TTestAudioOutput* output) {
   const std::lock_guard lock(outputsMutex_);
   outputs_.push_back(output);

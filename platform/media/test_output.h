@@ -134,6 +134,8 @@ class TTestAudioSink {
 
   // The newest output that still exists (the open medium's), or nullptr.
   TTestAudioOutput* Output() const;
+  // How many outputs of this sink still exist: an open given up on lets go of its own later.
+  int LiveOutputs() const;
   // Outputs opened so far: one per medium opened.
   int OpenedCount() const { return openedCount_; }
 

@@ -89,3 +89,32 @@ std::unique_ptr<TMediaSource> StallingTone(TMediaSource::TFormat format, std::in
                                            stallAtMs * format.SampleRate / 1000, stallMs,
                                            std::move(stall));
 }
+
+void TOpenGate::Hold(const QString& path) {
+  const std::lock_guard lock(mutex_);
+  held_.insert(path);
+}
+
+void TOpenGate::Release(const QString& path) {
+  const std::lock_guard lock(mutex_);
+  held_.remove(path);
+  changed_.notify_all();
+}
+
+void TOpenGate::ReleaseAll() {
+  const std::lock_guard lock(mutex_);
+  held_.clear();
+  changed_.notify_all();
+}
+
+void TOpenGate::Pass(const QString& path) {
+  std::unique_lock lock(mutex_);
+  waiting_.insert(path);
+  changed_.wait(lock, [&] { return !held_.contains(path); });
+  waiting_.remove(path);
+}
+
+bool TOpenGate::Waiting(const QString& path) const {
+  const std::lock_guard lock(mutex_);
+  return waiting_.contains(path);
+}

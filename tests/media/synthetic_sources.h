@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/media/media_source.h"
@@ -85,3 +89,32 @@ class TStallingSource : public TMediaSource {
 std::unique_ptr<TMediaSource> StallingTone(TMediaSource::TFormat format, std::int64_t toneMs,
                                            std::int64_t stallAtMs, int stallMs,
                                            std::shared_ptr<TStallingSource::TStall> stall);
+
+// Holds the opens of the files a test names, as a share that stops answering holds them, until
+// the test lets them through. Shared between the test and the opener's thread.
+class TOpenGate {
+ public:
+  void Hold(const QString& path);
+  void Release(const QString& path);
+  void ReleaseAll();
+  // On the opener's thread: waits while `path` is held.
+  void Pass(const QString& path);
+  // Whether an open of `path` is waiting at the gate now.
+  bool Waiting(const QString& path) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  QSet<QString> held_;
+  QSet<QString> waiting_;
+};
+
+// An opener that passes `gate` first, then opens with `open`. The gate lives as long as an open
+// still under way, which may outlast the test that gave up on it.
+template <class Open>
+auto GatedOpener(std::shared_ptr<TOpenGate> gate, Open open) {
+  return [gate = std::move(gate), open](const QString& path) {
+    gate->Pass(path);
+    return open(path);
+  };
+}

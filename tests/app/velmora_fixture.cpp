@@ -19,7 +19,10 @@ VelmoraFixture::VelmoraFixture() : previousDir_(QDir::currentPath()) {
 }
 
 VelmoraFixture::~VelmoraFixture() {
+  // An open given up on ends aside; its output must be gone before the sink goes.
+  gate_->ReleaseAll();
   form_.reset();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return sink_.LiveOutputs() == 0; }, 5000));
   QDir::setCurrent(previousDir_);
 }
 
@@ -31,10 +34,11 @@ void VelmoraFixture::WriteSettings(const QString& optionLines) {
 
 TVelmora& VelmoraFixture::Start(const QString& workingDir) {
   QDir::setCurrent(workingDir.isEmpty() ? root_.path() : workingDir);
-  TMediaBackend media = sink_.Backend([this, open = TMediaDevices().Opener()](const QString& path) {
-    mediaCalls_ << QStringLiteral("open ") + QFileInfo(path).fileName();
-    return open(path);
-  });
+  TMediaBackend media = sink_.Backend(
+      [this, open = GatedOpener(gate_, TMediaDevices().Opener())](const QString& path) {
+        mediaCalls_ << QStringLiteral("open ") + QFileInfo(path).fileName();
+        return open(path);
+      });
   media.PrepareSources = [this](const QStringList& names) {
     mediaCalls_ << QStringLiteral("ready ") + names.join(u' ');
   };

@@ -12,6 +12,7 @@
 #include "app/velmora.h"
 #include "platform/filectrl/drive_source.h"
 #include "platform/media/test_output.h"
+#include "tests/media/synthetic_sources.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scoped_environment.h"
 
@@ -58,6 +59,8 @@ class VelmoraFixture : public ::testing::Test {
   // Where the window reads the drives: the system's mount table unless the test sets its own
   // before Start.
   std::shared_ptr<TDriveSource> drives_ = std::make_shared<TDriveSource>();
+  // Holds the opens of the files the test names (by path), as a share that stops answering.
+  std::shared_ptr<TOpenGate> gate_ = std::make_shared<TOpenGate>();
   std::unique_ptr<TVelmora> form_;
   TScopedEnvironment environment_;
 

@@ -3,7 +3,6 @@
 // is the open's own, and a read stalled on one file never holds the next file's decoding.
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <functional>
 
 #include "platform/forms/application.h"
@@ -35,17 +34,12 @@ class PlayerAsideTest : public testing::Test {
     player_.Open();
   }
 
-  // Runs `meanwhile` from the message loop once an open of `path` waits at the gate.
+  // Runs `meanwhile` while an open of `path` waits at the gate.
   void WhileWaiting(const QString& path, std::function<void()> meanwhile) {
-    auto* poll = new QTimer(&player_);
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, path, meanwhile] {
-      if (!gate_->Waiting(path)) return;
-      poll->deleteLater();
-      poll->stop();
+    gate_->OnceWaiting(path, player_, [this, meanwhile] {
       ran_ = true;
       meanwhile();
     });
-    poll->start(5);
   }
 
   // Lets the open given up on end, then says what the player plays.

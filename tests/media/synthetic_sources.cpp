@@ -1,5 +1,6 @@
 #include "tests/media/synthetic_sources.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -117,4 +118,15 @@ void TOpenGate::Pass(const QString& path) {
 bool TOpenGate::Waiting(const QString& path) const {
   const std::lock_guard lock(mutex_);
   return waiting_.contains(path);
+}
+
+void TOpenGate::OnceWaiting(const QString& path, QObject& context, std::function<void()> then) {
+  auto* poll = new QTimer(&context);
+  QObject::connect(poll, &QTimer::timeout, poll, [this, poll, path, then = std::move(then)] {
+    if (!Waiting(path)) return;
+    poll->stop();
+    poll->deleteLater();
+    then();
+  });
+  poll->start(5);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -101,6 +103,9 @@ class TOpenGate {
   void Pass(const QString& path);
   // Whether an open of `path` is waiting at the gate now.
   bool Waiting(const QString& path) const;
+  // Runs `then` once, from the message loop, as soon as an open of `path` waits at the gate:
+  // while the handler that asked for the open waits for it.
+  void OnceWaiting(const QString& path, QObject& context, std::function<void()> then);
 
  private:
   mutable std::mutex mutex_;

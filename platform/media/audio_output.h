@@ -14,15 +14,19 @@ class TDecoder;
 enum class TAudioEnd { Heard, Failed };
 
 // The one small interface between the player and the sound out. The output takes the frames
-// a decoder has made ready, off the caller's thread, and never waits for them.
+// a decoder has made ready, off the caller's thread, and never waits for them. It is made on
+// the player's thread and opened aside; every other call comes from the player's thread, and
+// none waits on the sound server for longer than a short bound.
 class TAudioOutput {
  public:
-  // Runs on the output's thread, at most once per Start; `message` says why it failed.
+  // At most once per Start, on the thread where the output learns of the end: its own (the
+  // sound server's loop), or within Start for a play that is finished already, or a test's
+  // clock; `message` says why it failed.
   using TEndHandler = std::function<void(TAudioEnd end, const QString& message)>;
 
   virtual ~TAudioOutput() = default;
 
-  // Makes the sound out ready for sound of this format, waiting until done.
+  // Aside: makes the sound out ready for sound of this format, waiting until done.
   // Throws EMCIDeviceError "No sound output is reachable: ..." when there is none.
   virtual void Open(const TMediaSource::TFormat& format) = 0;
   // Starts playing what `decoder` makes ready and returns at once; `onEnd` reports the end.

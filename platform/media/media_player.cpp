@@ -1,5 +1,6 @@
 #include "platform/media/media_player.h"
 
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <mutex>
@@ -310,6 +311,7 @@ void TMediaPlayer::SetAutoRewind(bool autoRewind) {
 }
 
 void TMediaPlayer::Open() {
+  Q_ASSERT(QThread::currentThread() == thread());
   Close();  // the open medium goes even when the new one fails to open
   impl_->Open(impl_->fileName);
   impl_->SettleMode();
@@ -317,6 +319,7 @@ void TMediaPlayer::Open() {
 }
 
 void TMediaPlayer::Close() {
+  Q_ASSERT(QThread::currentThread() == thread());
   impl_->SupersedeOpen();
   if (!impl_->IsOpen()) return;
   if (impl_->Close()) emit Ended(nvAborted);
@@ -325,6 +328,7 @@ void TMediaPlayer::Close() {
 }
 
 void TMediaPlayer::Play() {
+  Q_ASSERT(QThread::currentThread() == thread());
   switch (impl_->Play(impl_->autoRewind)) {
     case Impl::TPlayed::Started:
       emit Started();
@@ -339,6 +343,7 @@ void TMediaPlayer::Play() {
 }
 
 void TMediaPlayer::Pause() {
+  Q_ASSERT(QThread::currentThread() == thread());
   if (impl_->Pause()) emit Paused();
   impl_->SettleMode();
 }

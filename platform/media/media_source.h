@@ -6,7 +6,10 @@
 #include <memory>
 
 // The sound of one opened file, decoded block by block on demand.
-// Read and Rewind run on the output's thread; Format and LengthMs on any thread.
+// A source is opened aside (off the window's thread, where a hung share holds nothing else) and
+// may be destroyed on whichever thread lets go of it last. Read and Rewind run on one thread at
+// a time: the open's for the first block, then each play's decoder thread, taking turns by the
+// source's own lock. Format and LengthMs answer on any thread without waiting.
 class TMediaSource {
  public:
   struct TFormat {
@@ -24,5 +27,5 @@ class TMediaSource {
   virtual void Rewind() = 0;
 };
 
-// How files open as sources; throws EMCIDeviceError when `path` cannot be played.
+// How files open as sources, called aside; throws EMCIDeviceError when `path` cannot be played.
 using TSourceOpener = std::function<std::unique_ptr<TMediaSource>(const QString& path)>;

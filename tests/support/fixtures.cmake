@@ -1,5 +1,9 @@
-# Programs the tests start (ffmpeg, an X server and its tools), without QProcess.
-add_library(test_programs STATIC support/run_program.cpp support/run_program.h)
+# Programs the tests start (ffmpeg, an X server and its tools), without QProcess, and what
+# their threads are doing.
+add_library(test_programs STATIC
+  support/process_state.cpp support/process_state.h
+  support/run_program.cpp support/run_program.h
+)
 target_include_directories(test_programs PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_programs PUBLIC Qt6::Core)
 
@@ -16,3 +20,11 @@ pkg_check_modules(MP3LAME REQUIRED IMPORTED_TARGET lame)
 target_include_directories(test_fixtures PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_fixtures
   PUBLIC midi_writer test_programs PkgConfig::SNDFILE PkgConfig::MP3LAME Qt6::Core)
+
+# A folder served through FUSE whose calls can be made to wait, as a share's do when its server
+# stops answering: the daemon (Python, fusepy) and the class tests hold it by.
+add_library(test_share STATIC support/stalling_share.cpp support/stalling_share.h)
+target_include_directories(test_share PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_share PUBLIC test_programs Qt6::Core)
+target_compile_definitions(test_share
+  PRIVATE STALLING_SHARE_DAEMON="${CMAKE_CURRENT_LIST_DIR}/stalling_share.py")

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/player_layout.h"
 #include "tests/e2e/x_display.h"
 
 namespace {
 
+using PlayerLayout::kExitButton;
+using PlayerLayout::kPausePicture;
+
 constexpr double kToleranceMs = 10;
 constexpr int kWindowTimeoutMs = 15000;
-// Client coordinates of the controls' middles.
-constexpr QPoint kPausePicture(56, 287);
-constexpr QPoint kExitButton(91, 286);
 
 class WindowE2ETest : public PlayerE2ETest {
  protected:

@@ -7,9 +7,15 @@
 #include <functional>
 
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/player_layout.h"
 #include "tests/e2e/x_display.h"
 
 namespace {
+
+using PlayerLayout::kBanner;
+using PlayerLayout::kFirstFile;
+using PlayerLayout::kModeButton;
+using PlayerLayout::kPausePicture;
 
 constexpr int kWindowTimeoutMs = 15000;
 constexpr int kChangeTimeoutMs = 3000;
@@ -20,11 +26,6 @@ constexpr int kDeactivationMs = 500;
 constexpr int kCollapsedHeight = 15;
 // The error report is captioned with the program's name alone.
 const QString kErrorReport = QStringLiteral("^velmora$");
-// Client coordinates of the controls' middles.
-constexpr QPoint kBanner(60, 7);
-constexpr QPoint kModeButton(18, 286);
-constexpr QPoint kPausePicture(56, 287);
-constexpr QPoint kFirstFile(40, 137);
 
 bool Eventually(const std::function<bool()>& holds, int timeoutMs = kChangeTimeoutMs) {
   return QTest::qWaitFor(holds, timeoutMs);

@@ -45,7 +45,7 @@ TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSour
   CreateControls(drives, media);
   WireEvents();
   NameControls();
-  Application->Dispatch([this] { FormCreate(); });
+  Application->Create([this] { FormCreate(); });
 }
 
 TVelmora::~TVelmora() = default;

@@ -53,7 +53,7 @@ void TDriveComboBox::showEvent(QShowEvent* event) {
   QComboBox::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  Application->Dispatch(OnChange);
+  Application->DispatchAfterCreation(OnChange);
 }
 
 void TDriveComboBox::ListDrives() {

@@ -125,7 +125,7 @@ void TFileListBox::SetListFont(const TFont& font) {
 
 void TFileListBox::showEvent(QShowEvent* event) {
   QListWidget::showEvent(event);
-  if (!read_) Application->Dispatch([this] { EnsureRead(); });
+  if (!read_) Application->DispatchAfterCreation([this] { EnsureRead(); });
 }
 
 QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,

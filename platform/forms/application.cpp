@@ -55,6 +55,23 @@ void TApplication::Terminate() {
   QCoreApplication::exit(0);
 }
 
+void TApplication::Create(const TNotifyEvent& onCreate) {
+  creating_ = true;
+  Dispatch(onCreate);
+  creating_ = false;
+  for (const TNotifyEvent& handler : std::exchange(afterCreation_, {})) {
+    if (!terminated_) Dispatch(handler);
+  }
+}
+
+void TApplication::DispatchAfterCreation(const TNotifyEvent& handler) {
+  if (creating_) {
+    afterCreation_.push_back(handler);
+  } else {
+    Dispatch(handler);
+  }
+}
+
 void TApplication::LongWaitBegins() {
   // Shown by the program itself, or hidden on purpose: left as it is.
   if (!mainForm_ || mainForm_->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "platform/dispatch.h"
 
@@ -30,6 +31,13 @@ class TApplication : public TDispatchPoint {
   // Ends the program once control is back in the message loop, and every wait under way.
   void Terminate();
 
+  // Runs the creation of a window's contents (its OnCreate) at the dispatch point. A window
+  // shown early, by a wait of its creation, raises its first events (DispatchAfterCreation)
+  // once the creation has ended, in the order they would have come after it.
+  void Create(const TNotifyEvent& onCreate);
+  // Runs `handler` at the dispatch point now, or once the creation under way has ended.
+  void DispatchAfterCreation(const TNotifyEvent& handler);
+
   // The first form made, while it lives: shown as soon as a handler of its creation waits,
   // so a slow start-up never leaves the program without a window.
   QWidget* MainForm() const { return mainForm_; }
@@ -51,6 +59,8 @@ class TApplication : public TDispatchPoint {
   TErrorReport report_;
   bool reporting_ = false;
   bool terminated_ = false;
+  bool creating_ = false;
+  std::vector<TNotifyEvent> afterCreation_;
   QPointer<QWidget> mainForm_;
 };
 

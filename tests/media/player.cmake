@@ -1,7 +1,7 @@
 # Sources made in the test, whose every frame can be checked at the output: both player suites.
 add_library(test_synthetic_sources STATIC synthetic_sources.cpp synthetic_sources.h)
 target_include_directories(test_synthetic_sources PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(test_synthetic_sources PUBLIC platform_media_source)
+target_link_libraries(test_synthetic_sources PUBLIC platform_media_source test_loop_steps)
 
 # What a player's signals said, for the player's and the window's tests.
 add_library(test_player_signals STATIC player_signals.cpp player_signals.h)

@@ -1,12 +1,13 @@
 #include "tests/media/synthetic_sources.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
 #include <thread>
 #include <utility>
+
+#include "tests/support/once_when.h"
 
 namespace {
 
@@ -121,12 +122,6 @@ bool TOpenGate::Waiting(const QString& path) const {
 }
 
 void TOpenGate::OnceWaiting(const QString& path, QObject& context, std::function<void()> then) {
-  auto* poll = new QTimer(&context);
-  QObject::connect(poll, &QTimer::timeout, poll, [this, poll, path, then = std::move(then)] {
-    if (!Waiting(path)) return;
-    poll->stop();
-    poll->deleteLater();
-    then();
-  });
-  poll->start(5);
+  OnceWhen(
+      context, [this, path] { return Waiting(path); }, std::move(then));
 }

@@ -28,3 +28,8 @@ target_include_directories(test_share PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_share PUBLIC test_programs Qt6::Core)
 target_compile_definitions(test_share
   PRIVATE STALLING_SHARE_DAEMON="${CMAKE_CURRENT_LIST_DIR}/stalling_share.py")
+
+# A step a test takes from the message loop while a handler it started waits.
+add_library(test_loop_steps STATIC support/once_when.cpp support/once_when.h)
+target_include_directories(test_loop_steps PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_loop_steps PUBLIC Qt6::Core)

@@ -8,3 +8,4 @@ void RunLatencyBench();
 void RunFolderBench();
 void RunGapBench();
 void RunStallBench();
+void RunAnswerBench();

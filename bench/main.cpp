@@ -28,18 +28,19 @@ int main(int argc, char** argv) {
       {QStringLiteral("folder"), RunFolderBench},
       {QStringLiteral("gap"), RunGapBench},
       {QStringLiteral("stall"), RunStallBench},
+      {QStringLiteral("answer"), RunAnswerBench},
   };
   if (names.isEmpty()) {
     names = {QStringLiteral("cpu"),     QStringLiteral("aac-cpu"), QStringLiteral("memory"),
              QStringLiteral("latency"), QStringLiteral("folder"),  QStringLiteral("gap"),
-             QStringLiteral("stall")};
+             QStringLiteral("stall"),   QStringLiteral("answer")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
       std::fprintf(stderr,
                    "usage: velmora_bench [--cpu-seconds N] "
-                   "[cpu|aac-cpu|memory|latency|folder|gap|stall]...\n");
+                   "[cpu|aac-cpu|memory|latency|folder|gap|stall|answer]...\n");
       return 2;
     }
     bench->second();

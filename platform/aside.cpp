@@ -30,7 +30,10 @@ void TJob::Finish(std::exception_ptr failure) {
   failure_ = std::move(failure);
   finished_.notify_all();
   // Posted under the lock: the waiter forgets its loop under it too before the loop goes.
-  if (loop_) QMetaObject::invokeMethod(loop_, [loop = loop_] { loop->exit(kAnswered); });
+  if (loop_) {
+    QMetaObject::invokeMethod(
+        loop_, [loop = loop_] { loop->exit(kAnswered); }, Qt::QueuedConnection);
+  }
 }
 
 bool TJob::Wait(std::vector<QEventLoop*>& waits) {

@@ -3,6 +3,7 @@
 #include <pulse/rtclock.h>
 
 #include <QString>
+#include <QtGlobal>
 #include <utility>
 
 #include "platform/media/audio_output.h"
@@ -24,7 +25,25 @@ void OnDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* u
   TPulseConnection::Signal(deadline->loop);
 }
 
+// The loop whose lock this thread holds through a TPulseLock, if any.
+thread_local const pa_threaded_mainloop* heldLoop = nullptr;
+
 }  // namespace
+
+TPulseLock::TPulseLock(const TPulseConnection& connection)
+    : loop_(connection.Loop()), heldBefore_(heldLoop) {
+  pa_threaded_mainloop_lock(loop_);
+  heldLoop = loop_;
+}
+
+TPulseLock::~TPulseLock() {
+  heldLoop = heldBefore_;
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+bool TPulseConnection::LockHeld() const {
+  return heldLoop == loop_ || OnLoopThread();
+}
 
 TPulseConnection::TPulseConnection(TSoundIdentity identity)
     : identity_(std::move(identity)), loop_(pa_threaded_mainloop_new()) {
@@ -35,9 +54,10 @@ TPulseConnection::TPulseConnection(TSoundIdentity identity)
 }
 
 TPulseConnection::~TPulseConnection() {
-  pa_threaded_mainloop_lock(loop_);
-  Disconnect();
-  pa_threaded_mainloop_unlock(loop_);
+  {
+    TPulseLock lock(*this);
+    Drop();
+  }
   pa_threaded_mainloop_stop(loop_);
   pa_threaded_mainloop_free(loop_);
 }
@@ -52,11 +72,12 @@ pa_proplist* TPulseConnection::NewProplist() const {
 }
 
 bool TPulseConnection::Connected() const {
+  Q_ASSERT(LockHeld());
   return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
 bool TPulseConnection::StartConnecting() {
-  Disconnect();
+  Drop();
   pa_proplist* properties = NewProplist();
   context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_),
                                           identity_.Name.toUtf8().constData(), properties);
@@ -69,24 +90,27 @@ bool TPulseConnection::StartConnecting() {
 
 void TPulseConnection::EnsureConnected() {
   if (Connected()) return;
-  TDeadline deadline{loop_};
+  bool timedOut = false;
   if (StartConnecting()) {
-    pa_time_event* timer = pa_context_rttime_new(context_, connectDeadline_, OnDeadline, &deadline);
-    WaitWhile([&] {
-      const pa_context_state_t state = pa_context_get_state(context_);
-      return PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !deadline.passed;
-    });
-    pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+    // A context dropped meanwhile (an output that gave up on the server) ends the wait too.
+    timedOut = !WaitWhile(
+        [this] {
+          const pa_context_state_t state =
+              context_ ? pa_context_get_state(context_) : PA_CONTEXT_TERMINATED;
+          return PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY;
+        },
+        connectDeadline_);
   }
   if (Connected()) return;
-  const QString reason = deadline.passed
-                             ? QStringLiteral("Timeout")
-                             : QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
-  Disconnect();
+  const int error = context_ ? pa_context_errno(context_) : PA_ERR_CONNECTIONTERMINATED;
+  const QString reason =
+      timedOut ? QStringLiteral("Timeout") : QString::fromUtf8(pa_strerror(error));
+  Drop();
   throw NoSoundOutput(reason);
 }
 
 bool TPulseConnection::Probe() {
+  Q_ASSERT(LockHeld());
   if (Connected()) return true;
   const bool stillConnecting = context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
                                pa_rtclock_now() < connectDeadline_;
@@ -94,11 +118,20 @@ bool TPulseConnection::Probe() {
   return false;
 }
 
-void TPulseConnection::WaitWhile(const std::function<bool()>& pending) {
-  while (pending()) pa_threaded_mainloop_wait(loop_);
+bool TPulseConnection::WaitWhile(const std::function<bool()>& pending, pa_usec_t deadline) {
+  Q_ASSERT(LockHeld() && !OnLoopThread());
+  if (!pending()) return true;
+  // Without a context no answer can come, and no timer be set on the loop's clock.
+  if (!context_) return false;
+  TDeadline passed{loop_};
+  pa_time_event* timer = pa_context_rttime_new(context_, deadline, OnDeadline, &passed);
+  while (pending() && !passed.passed) pa_threaded_mainloop_wait(loop_);
+  pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+  return !pending();
 }
 
 void TPulseConnection::WatchStream(std::uint32_t index, std::function<void()> changed) {
+  Q_ASSERT(LockHeld());
   if (!Connected()) return;
   if (watching_ != context_) {
     pa_context_set_subscribe_callback(context_, OnServerEvent, this);
@@ -111,18 +144,21 @@ void TPulseConnection::WatchStream(std::uint32_t index, std::function<void()> ch
 }
 
 void TPulseConnection::UnwatchStream(std::uint32_t index) {
+  Q_ASSERT(LockHeld());
   streamWatchers_.erase(index);
 }
 
 void TPulseConnection::OnServerEvent(pa_context*, pa_subscription_event_type_t event,
                                      std::uint32_t index, void* self) {
   auto* connection = static_cast<TPulseConnection*>(self);
+  Q_ASSERT(connection->OnLoopThread());
   if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_CHANGE) return;
   const auto watcher = connection->streamWatchers_.find(index);
   if (watcher != connection->streamWatchers_.end()) watcher->second();
 }
 
-void TPulseConnection::Disconnect() {
+void TPulseConnection::Drop() {
+  Q_ASSERT(LockHeld());
   streamWatchers_.clear();
   watching_ = nullptr;
   if (!context_) return;

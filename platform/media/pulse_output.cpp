@@ -2,6 +2,7 @@
 
 #include <pulse/rtclock.h>
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -11,11 +12,10 @@
 
 namespace {
 
-void SignalLoop(pa_stream*, void* loop) {
-  TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
-}
-
-void SignalLoopOnSuccess(pa_stream*, int, void* loop) {
+// The state of a stream its output has let go of. Nothing was written to one still being
+// created, so once ready it leaves without a flush.
+void LeaveOnceReady(pa_stream* stream, void* loop) {
+  if (pa_stream_get_state(stream) == PA_STREAM_READY) pa_stream_disconnect(stream);
   TPulseConnection::Signal(static_cast<pa_threaded_mainloop*>(loop));
 }
 
@@ -50,7 +50,7 @@ void TPulseOutput::Open(const TMediaSource::TFormat& format) {
 
 bool TPulseOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
   TPulseLock lock(*connection_);
-  Disconnect();
+  Disconnect(FromNow(kAnswerMs));
   if (!connection_->Connected()) return false;
   if (decoder.Finished()) {
     onEnd(TAudioEnd::Heard, QString());
@@ -77,6 +77,7 @@ std::uint32_t TPulseOutput::Bytes(int milliseconds) const {
 }
 
 bool TPulseOutput::Connect() {
+  Q_ASSERT(connection_->LockHeld());
   pa_channel_map map;
   pa_channel_map_init_extend(&map, spec_.channels, PA_CHANNEL_MAP_DEFAULT);
   pa_proplist* properties = connection_->NewProplist();
@@ -100,6 +101,7 @@ bool TPulseOutput::Connect() {
   const pa_cvolume volume = StreamVolume(chosenVolume_.value_or(1.0));
   if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags,
                                  chosenVolume_ ? &volume : nullptr, nullptr) >= 0) {
+    AwaitAnswer();
     return true;
   }
   pa_stream_unref(stream_);
@@ -107,14 +109,30 @@ bool TPulseOutput::Connect() {
   return false;
 }
 
+// A stream still being created is corked once it is ready.
 void TPulseOutput::Pause() {
   TPulseLock lock(*connection_);
-  if (!stream_) return;
-  WaitWhileCreating();
-  if (State() != PA_STREAM_READY || corked_) return;
+  if (!decoder_ || corked_ || !PA_STREAM_IS_GOOD(State())) return;  // no play on, or paused
   corked_ = true;
   Cancel(drain_);
-  WaitFor(pa_stream_cork(stream_, 1, SignalLoopOnSuccess, connection_->Loop()));
+  if (State() == PA_STREAM_READY) Cork();
+  connection_->WaitWhile([this] { return State() == PA_STREAM_CREATING || cork_; },
+                         FromNow(kAnswerMs));
+}
+
+void TPulseOutput::Cork() {
+  Q_ASSERT(connection_->LockHeld());
+  Cancel(cork_);  // the new answer tells of the older cork too
+  cork_ = pa_stream_cork(stream_, 1, OnCorked, this);
+  if (cork_) AwaitAnswer();
+}
+
+void TPulseOutput::OnCorked(pa_stream*, int, void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  Q_ASSERT(output->connection_->OnLoopThread());
+  pa_operation_unref(std::exchange(output->cork_, nullptr));
+  output->Answered();
+  TPulseConnection::Signal(output->connection_->Loop());
 }
 
 void TPulseOutput::Resume() {
@@ -129,7 +147,7 @@ void TPulseOutput::Resume() {
 void TPulseOutput::Stop() {
   TPulseLock lock(*connection_);
   onVolumeChanged_ = nullptr;
-  Disconnect();
+  Disconnect(FromNow(kAnswerMs));
 }
 
 bool TPulseOutput::Reachable() {
@@ -145,11 +163,46 @@ pa_mainloop_api* TPulseOutput::LoopApi() const {
   return pa_threaded_mainloop_get_api(connection_->Loop());
 }
 
-void TPulseOutput::WaitFor(pa_operation* operation) {
-  if (!operation) return;
-  connection_->WaitWhile(
-      [operation] { return pa_operation_get_state(operation) == PA_OPERATION_RUNNING; });
-  pa_operation_unref(operation);
+pa_usec_t TPulseOutput::FromNow(int milliseconds) {
+  return pa_rtclock_now() + static_cast<pa_usec_t>(milliseconds) * PA_USEC_PER_MSEC;
+}
+
+void TPulseOutput::AwaitAnswer() {
+  Q_ASSERT(connection_->LockHeld());
+  if (giveUpTimer_) return;
+  giveUpTimer_ =
+      pa_context_rttime_new(connection_->Context(), FromNow(kGiveUpMs), OnNoAnswer, this);
+}
+
+void TPulseOutput::Answered() {
+  Q_ASSERT(connection_->LockHeld());
+  if (!giveUpTimer_) return;
+  if (AwaitingAnswer()) {
+    pa_context_rttime_restart(connection_->Context(), giveUpTimer_, FromNow(kGiveUpMs));
+  } else {
+    LoopApi()->time_free(std::exchange(giveUpTimer_, nullptr));
+  }
+}
+
+bool TPulseOutput::AwaitingAnswer() const {
+  return cork_ || (stream_ && State() == PA_STREAM_CREATING);
+}
+
+void TPulseOutput::OnNoAnswer(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
+                              void* self) {
+  auto* output = static_cast<TPulseOutput*>(self);
+  Q_ASSERT(output->connection_->OnLoopThread() && output->AwaitingAnswer());
+  api->time_free(timer);
+  output->giveUpTimer_ = nullptr;
+  output->GiveUp();
+}
+
+// The play ends as when the server is gone; dropping the connection ends the stream, and lets
+// the next probe find the server once it answers again.
+void TPulseOutput::GiveUp() {
+  Cancel(cork_);
+  Finish(TAudioEnd::Failed, QStringLiteral("The sound server does not answer"));
+  connection_->Drop();
 }
 
 std::int64_t TPulseOutput::PlayedMs() {
@@ -191,8 +244,8 @@ pa_cvolume TPulseOutput::StreamVolume(double volume) const {
   return channels;
 }
 
-// With the lock held: the server is asked for the stream's volume; the answer comes later.
 void TPulseOutput::AskVolume() {
+  Q_ASSERT(connection_->LockHeld());
   if (volumeQuery_ || !stream_ || State() != PA_STREAM_READY) return;
   volumeQuery_ = pa_context_get_sink_input_info(connection_->Context(),
                                                 pa_stream_get_index(stream_), OnStreamVolume, this);
@@ -214,58 +267,63 @@ void TPulseOutput::OnStreamVolume(pa_context*, const pa_sink_input_info* info, i
   if (output->onVolumeChanged_) output->onVolumeChanged_();
 }
 
-void TPulseOutput::WaitWhileCreating() {
-  connection_->WaitWhile([this] { return State() == PA_STREAM_CREATING; });
-}
-
-void TPulseOutput::Disconnect() {
+// After it, no callback of the stream points at the output: the stream, given up here, may
+// still be on the server, and leaves by itself.
+void TPulseOutput::Disconnect(pa_usec_t deadline) {
+  Q_ASSERT(connection_->LockHeld() && !connection_->OnLoopThread());
   onEnd_ = nullptr;
   decoder_ = nullptr;
   if (!stream_) return;
   Cancel(drain_);
+  Cancel(cork_);
   Cancel(timing_);
   Cancel(volumeQuery_);
   if (watchedStream_) connection_->UnwatchStream(*std::exchange(watchedStream_, std::nullopt));
   CancelFeedLater();
   if (leaveTimer_) LoopApi()->time_free(std::exchange(leaveTimer_, nullptr));
-  Detach();
-  // A stream still being created cannot be disconnected yet; left alone it would stay on.
-  WaitWhileCreating();
+  if (giveUpTimer_) LoopApi()->time_free(std::exchange(giveUpTimer_, nullptr));
   if (State() == PA_STREAM_READY && !disconnecting_) {
     // Flush drops what the server holds, so the old sound stops at once.
     Forget(pa_stream_flush(stream_, nullptr, nullptr));
     pa_stream_disconnect(stream_);
-    disconnecting_ = true;
   }
-  // Waits only when the stream was still on: then Close returns in silence.
-  connection_->WaitWhile([this] { return State() == PA_STREAM_READY; });
+  // A stream still being created cannot be disconnected yet; it leaves once ready.
+  Detach();
+  // Waits only while the stream is still on: then Close returns in silence.
+  connection_->WaitWhile([this] { return PA_STREAM_IS_GOOD(State()); }, deadline);
   pa_stream_unref(stream_);
   stream_ = nullptr;
   disconnecting_ = false;
 }
 
-// From here on only waiters hear of the stream.
 void TPulseOutput::Detach() {
+  Q_ASSERT(connection_->LockHeld());
   pa_stream_set_write_callback(stream_, nullptr, nullptr);
-  pa_stream_set_state_callback(stream_, SignalLoop, connection_->Loop());
+  pa_stream_set_state_callback(stream_, LeaveOnceReady, connection_->Loop());
 }
 
 void TPulseOutput::OnStreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<TPulseOutput*>(self);
-  if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
-    output->Finish(TAudioEnd::Failed, output->LastError());
-  if (pa_stream_get_state(stream) == PA_STREAM_READY) {
-    // What the desktop reads first, the volume and the position, is known from the start,
-    // and a volume changed in the desktop's mixer is known as soon as the server says so.
-    output->AskVolume();
-    Forget(pa_stream_update_timing_info(stream, nullptr, nullptr));
-    output->watchedStream_ = pa_stream_get_index(stream);
-    output->connection_->WatchStream(*output->watchedStream_, [output] {
-      Cancel(output->volumeQuery_);  // an answer on its way may be from before the change
-      output->AskVolume();
-    });
-  }
+  Q_ASSERT(output->connection_->LockHeld());
+  const pa_stream_state_t state = pa_stream_get_state(stream);
+  if (!PA_STREAM_IS_GOOD(state)) Cancel(output->cork_);  // ended with the stream
+  if (state == PA_STREAM_FAILED) output->Finish(TAudioEnd::Failed, output->LastError());
+  if (state == PA_STREAM_READY) output->StreamReady();
+  output->Answered();
   TPulseConnection::Signal(output->connection_->Loop());
+}
+
+void TPulseOutput::StreamReady() {
+  // What the desktop reads first, the volume and the position, is known from the start,
+  // and a volume changed in the desktop's mixer is known as soon as the server says so.
+  AskVolume();
+  Forget(pa_stream_update_timing_info(stream_, nullptr, nullptr));
+  watchedStream_ = pa_stream_get_index(stream_);
+  connection_->WatchStream(*watchedStream_, [this] {
+    Cancel(volumeQuery_);  // an answer on its way may be from before the change
+    AskVolume();
+  });
+  if (corked_) Cork();  // paused while the stream was being created
 }
 
 void TPulseOutput::OnWritable(pa_stream*, size_t bytes, void* self) {
@@ -338,6 +396,7 @@ void TPulseOutput::OnDrained(pa_stream*, int, void* self) {
 }
 
 void TPulseOutput::Finish(TAudioEnd end, const QString& message) {
+  Q_ASSERT(connection_->LockHeld());
   TEndHandler onEnd = std::exchange(onEnd_, nullptr);
   decoder_ = nullptr;
   if (end == TAudioEnd::Heard) {

@@ -17,11 +17,30 @@
 // The volume is the stream's own on the server (a desktop mixer shows it as the player's),
 // known again whenever the server changes it; once set here, every later stream of the
 // output starts with it.
+//
+// Threads: every public function may be called on any thread but the loop's, and takes the
+// loop's lock, so calls from the player's thread, the decoder's (FramesReady) and an open's
+// never overlap. The end handler and the volume notice run on the loop's thread with the lock
+// held; an end that Start finds at once (a finished decoder) is told inside Start.
+// Waits on the server: Open waits for a connection at most
+// TPulseConnection::kConnectTimeoutMs, and only when there is none. Pause waits for the cork
+// and Start and Stop for the old stream to leave, each at most kAnswerMs: a healthy server
+// answers in a few milliseconds. When it does not, the caller goes on and the loop finishes
+// the command once the server answers (the cork takes effect; a stream that is leaving
+// leaves by itself, one still being created leaves once it is ready). A server that leaves
+// the cork or a new stream unanswered for kGiveUpMs is taken for lost: the play ends Failed
+// ("The sound server does not answer") and the connection is dropped, so that Reachable
+// finds the server again when it is back. Nothing else waits.
 class TPulseOutput : public TAudioOutput {
  public:
   static constexpr int kBufferMs = 220;
   static constexpr int kRefillMs = 100;
   static constexpr int kStartMs = 10;
+  // The longest a caller waits for an answer of the server.
+  static constexpr int kAnswerMs = 50;
+  // How long the server may leave the output's commands unanswered before it is taken for
+  // lost.
+  static constexpr int kGiveUpMs = 3000;
 
   explicit TPulseOutput(std::shared_ptr<TPulseConnection> connection);
   ~TPulseOutput() override;
@@ -41,16 +60,24 @@ class TPulseOutput : public TAudioOutput {
   void SetOnVolumeChanged(std::function<void()> onChanged) override;
 
  private:
-  // On the main loop's thread.
+  // Callbacks: on the main loop's thread with the lock held. OnStreamState also runs inside a
+  // call that changes the stream's state, on that call's thread (connecting the stream,
+  // dropping the connection).
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnWritable(pa_stream* stream, size_t bytes, void* self);
   static void OnDrained(pa_stream* stream, int success, void* self);
+  static void OnCorked(pa_stream* stream, int success, void* self);
   static void OnFeedMore(pa_mainloop_api* api, pa_defer_event* event, void* self);
   static void OnDeviceDelayKnown(pa_stream* stream, int success, void* self);
   static void OnStreamVolume(pa_context* context, const pa_sink_input_info* info, int eol,
                              void* self);
   static void OnLeave(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
                       void* self);
+  static void OnNoAnswer(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
+                         void* self);
+
+  // With the lock held, on any thread.
+  void StreamReady();
   void Feed(size_t bytes);
   void FeedLater();
   void DrainAtTheEnd();
@@ -58,19 +85,28 @@ class TPulseOutput : public TAudioOutput {
   void Finish(TAudioEnd end, const QString& message);
   void LeaveAfterDeviceDelay();
   void Leave();
+  void Cork();
+  // From here on only waiters hear of the stream, and one still being created leaves once
+  // it is ready.
   void Detach();
+  // The server owes an answer to a command (the cork, the new stream): from now, or from its
+  // last answer, it has kGiveUpMs to give it before GiveUp.
+  void AwaitAnswer();
+  void Answered();
+  bool AwaitingAnswer() const;
+  void GiveUp();
+  // The server is asked for the stream's volume; the answer comes later.
   void AskVolume();
+  bool Connect();
   pa_cvolume StreamVolume(double volume) const;
-
   QString LastError() const;
   pa_mainloop_api* LoopApi() const;
 
-  // With the lock held, off the main loop's thread.
-  // Waits until the server has carried out `operation` (or the connection broke), then drops it.
-  void WaitFor(pa_operation* operation);
-  bool Connect();
-  void WaitWhileCreating();
-  void Disconnect();
+  // With the lock held, off the main loop's thread: the stream leaves the server, waited for
+  // until `deadline` at most; a stream still there then leaves by itself.
+  void Disconnect(pa_usec_t deadline);
+  // On the loop's clock.
+  static pa_usec_t FromNow(int milliseconds);
 
   std::size_t FrameBytes() const { return pa_frame_size(&spec_); }
   std::uint32_t Bytes(int milliseconds) const;
@@ -85,9 +121,11 @@ class TPulseOutput : public TAudioOutput {
   bool corked_ = false;
   bool disconnecting_ = false;
   pa_operation* drain_ = nullptr;
+  pa_operation* cork_ = nullptr;  // until the server has corked the stream
   pa_defer_event* feedLater_ = nullptr;
   pa_operation* timing_ = nullptr;
   pa_time_event* leaveTimer_ = nullptr;
+  pa_time_event* giveUpTimer_ = nullptr;  // while the server owes an answer
   pa_operation* volumeQuery_ = nullptr;
   std::optional<std::uint32_t> watchedStream_;  // the server tells of its changes
   double volume_ = 1.0;                         // as the server last said, or as last set

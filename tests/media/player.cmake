@@ -16,4 +16,5 @@ velmora_add_test(media_player_tests
 
 velmora_add_test(media_pulse_tests SERIAL PULSE
   SOURCES pulse_formats_test.cpp pulse_player_test.cpp pulse_pause_test.cpp
+    pulse_stopped_server_test.cpp pulse_player_fixture.h
   LIBS platform_media test_synthetic_sources test_pulse test_fixtures test_encoded_cases)

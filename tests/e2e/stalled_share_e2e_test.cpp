@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <cmath>
+#include <string>
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/player_layout.h"
@@ -23,6 +25,23 @@ constexpr int kLookTimeoutMs = 1000;
 constexpr double kToleranceMs = 10;
 constexpr double kSilenceAfterMs = 300;
 constexpr int kListenTimeoutMs = 20000;
+
+double FrequencyOf(const THeard& heard, std::size_t span) {
+  return DominantFrequency(heard.recording, heard.spans[span].begin, heard.spans[span].end);
+}
+
+// Whether that stretch of sound is the tone, whole and at its pitch.
+bool HeardWhole(const THeard& heard, std::size_t span, const TTone& tone) {
+  return std::abs(heard.Ms(heard.spans[span].Frames()) - double(tone.LengthMs)) <= kToleranceMs &&
+         std::abs(FrequencyOf(heard, span) - tone.Frequency) <= tone.Frequency * 0.01;
+}
+
+std::string Described(const THeard& heard, std::size_t span) {
+  return QStringLiteral("%1 ms at %2 Hz")
+      .arg(heard.Ms(heard.spans[span].Frames()), 0, 'f', 1)
+      .arg(FrequencyOf(heard, span), 0, 'f', 1)
+      .toStdString();
+}
 
 class StalledShareE2ETest : public PlayerE2ETest {
  protected:
@@ -55,21 +74,11 @@ class StalledShareE2ETest : public PlayerE2ETest {
     return ListenUntilEnded(spans, kSilenceAfterMs, kListenTimeoutMs);
   }
 
-  // The tone is heard whole in `pieces` spans from `first` on, each at its pitch; each cut
-  // between pieces may fall inside a sink block.
-  void ExpectHeardWhole(const THeard& heard, std::size_t first, const TTone& tone,
-                        std::size_t pieces = 1) const {
-    ASSERT_GE(heard.spans.size(), first + pieces) << player.ErrorOutput().toStdString();
-    std::int64_t frames = 0;
-    for (std::size_t span = first; span < first + pieces; ++span) {
-      const TSoundSpan& sound = heard.spans[span];
-      frames += sound.Frames();
-      EXPECT_NEAR(DominantFrequency(heard.recording, sound.begin, sound.end), tone.Frequency,
-                  tone.Frequency * 0.01)
-          << "span " << span;
-    }
-    EXPECT_NEAR(heard.Ms(frames), double(tone.LengthMs), kToleranceMs * double(pieces))
-        << "from span " << first;
+  void ExpectHeardWhole(const THeard& heard, std::size_t span, const TTone& tone) const {
+    ASSERT_GT(heard.spans.size(), span) << player.ErrorOutput().toStdString();
+    EXPECT_TRUE(HeardWhole(heard, span, tone))
+        << "span " << span << ": " << Described(heard, span) << ", not " << tone.LengthMs
+        << " ms at " << tone.Frequency << " Hz";
   }
 
   TStallStage stage{daemon, player, media.path()};
@@ -174,8 +183,9 @@ TEST_F(StalledShareE2ETest, PauseWhileTheSoundServerIsStoppedAnswersAndPlayGoesO
   ASSERT_TRUE(stage.PauseWithTheServerStopped()) << stage.Error().toStdString();
   ExpectTheWindowAnswersFor(kHangMs);
   stage.ResumeServer();
+  QTest::qWait(kHangMs);  // the sink makes up for the time it stood still
 
-  THeard heard = ListenUntilEnded(1, 2 * kSilenceAfterMs, kListenTimeoutMs);
+  THeard heard = ListenUntilEnded(1, kSilenceAfterMs, kListenTimeoutMs);
   ASSERT_EQ(heard.spans.size(), 1u);
   const double wholeMs = double(TStallStage::kPlayingTone.LengthMs);
   ASSERT_LT(heard.Ms(heard.spans[0].Frames()), wholeMs / 2) << "the click did not pause";
@@ -187,13 +197,13 @@ TEST_F(StalledShareE2ETest, PauseWhileTheSoundServerIsStoppedAnswersAndPlayGoesO
 
 // The end of the play, the whole gap and the next file's open all meet the stopped server.
 // Once it goes on, the test's null sink makes up for the time it stood still by taking sound
-// faster than it plays for about as long, so a file opened then reaches it in pieces, whole
-// when added up.
-TEST_F(StalledShareE2ETest, AGapWhileTheSoundServerIsStoppedAnswersAndTheNextFilePlaysAfter) {
-  constexpr int kStoppedMs = 2500;          // the one-second gap and the next open, with room
-  constexpr double kBetweenPiecesMs = 600;  // less than the gap before the first file again
+// faster than it plays, for about as long, so the file opened then reaches it in pieces; play
+// goes on round the folder, each file whole again once the sink keeps time.
+TEST_F(StalledShareE2ETest, AGapWhileTheSoundServerIsStoppedAnswersAndPlayGoesOnRoundAfter) {
+  constexpr int kStoppedMs = 2500;  // the one-second gap and the next open, with room
+  const TTone first{440, 500};
   const TTone next{660, 500};
-  WriteMedia(QStringLiteral("a.wav"), {440, 500});
+  WriteMedia(QStringLiteral("a.wav"), first);
   WriteMedia(QStringLiteral("b.wav"), next);
   ASSERT_TRUE(stage.Start(stage.Local(), 1)) << stage.Error().toStdString();
   ASSERT_EQ(ListenUntilEnded(1, THeard::kSplitSilenceMs, kListenTimeoutMs).spans.size(), 1u)
@@ -204,14 +214,16 @@ TEST_F(StalledShareE2ETest, AGapWhileTheSoundServerIsStoppedAnswersAndTheNextFil
   ExpectTheWindowAnswersFor(kStoppedMs);
   stage.ResumeServer();
 
-  const THeard heard = ListenUntil(
-      daemon,
-      [&](const THeard& heard) {
-        return heard.spans.size() >= 2 && heard.TrailingSilenceMs() >= kBetweenPiecesMs;
-      },
-      kListenTimeoutMs);
-  ASSERT_GE(heard.spans.size(), 2u) << "the next file was not heard";
-  ExpectHeardWhole(heard, 1, next, heard.spans.size() - 1);
+  // The first file, the next in one piece or more, then the first and the next again.
+  const auto wentRound = [&](const THeard& heard) {
+    const std::size_t spans = heard.spans.size();
+    return spans >= 4 && heard.TrailingSilenceMs() >= kSilenceAfterMs &&
+           HeardWhole(heard, spans - 2, first) && HeardWhole(heard, spans - 1, next);
+  };
+  const THeard heard = ListenUntil(daemon, wentRound, kListenTimeoutMs);
+  ASSERT_GE(heard.spans.size(), 4u) << "play did not go on; " << player.ErrorOutput().toStdString();
+  ExpectHeardWhole(heard, heard.spans.size() - 2, first);
+  ExpectHeardWhole(heard, heard.spans.size() - 1, next);
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ TApplication::TApplication(const QString& executablePath)
       exeDir_(QFileInfo(executablePath).absolutePath()),
       report_(ShowMessageBox) {
   if (!exeDir_.endsWith(u'/')) exeDir_ += u'/';
+  showWhileCreating_.setSingleShot(true);
+  showWhileCreating_.setInterval(kShowWhileCreatingMs);
+  QObject::connect(&showWhileCreating_, &QTimer::timeout, [this] {
+    // Shown by the program itself, or hidden on purpose: left as it is.
+    if (mainForm_ && !mainForm_->testAttribute(Qt::WA_WState_ExplicitShowHide)) mainForm_->show();
+  });
   QCoreApplication::setApplicationName(title_);
   Application = this;
 }
@@ -59,6 +65,7 @@ void TApplication::Create(const TNotifyEvent& onCreate) {
   creating_ = true;
   Dispatch(onCreate);
   creating_ = false;
+  showWhileCreating_.stop();
   for (const TNotifyEvent& handler : std::exchange(afterCreation_, {})) {
     if (!terminated_) Dispatch(handler);
   }
@@ -73,9 +80,7 @@ void TApplication::DispatchAfterCreation(const TNotifyEvent& handler) {
 }
 
 void TApplication::LongWaitBegins() {
-  // Shown by the program itself, or hidden on purpose: left as it is.
-  if (!mainForm_ || mainForm_->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
-  mainForm_->show();
+  if (creating_ && !showWhileCreating_.isActive()) showWhileCreating_.start();
 }
 
 void TApplication::ShowException(const Exception& error) {

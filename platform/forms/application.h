@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -38,11 +39,12 @@ class TApplication : public TDispatchPoint {
   // Runs `handler` at the dispatch point now, or once the creation under way has ended.
   void DispatchAfterCreation(const TNotifyEvent& handler);
 
-  // The first form made, while it lives: shown as soon as a handler of its creation waits,
-  // so a slow start-up never leaves the program without a window.
+  // The first form made, while it lives: shown when a handler of its creation has waited for
+  // kShowWhileCreatingMs, so a slow start-up never leaves the program without a window.
   QWidget* MainForm() const { return mainForm_; }
   void SetMainForm(QWidget* form) { mainForm_ = form; }
   void LongWaitBegins() override;
+  static constexpr int kShowWhileCreatingMs = 250;
 
   // One report at a time: an error raised while a report is still open (by a timer, the
   // sound or the desktop) is not stacked on it.
@@ -60,6 +62,7 @@ class TApplication : public TDispatchPoint {
   bool reporting_ = false;
   bool terminated_ = false;
   bool creating_ = false;
+  QTimer showWhileCreating_;
   std::vector<TNotifyEvent> afterCreation_;
   QPointer<QWidget> mainForm_;
 };

@@ -114,8 +114,7 @@ TEST_F(HungShareTest, AStartUpOnAShareThatAnswersNothingShowsTheWindowMeanwhile)
   ASSERT_TRUE(share_->Stall(TStall::Everything));
   QObject context;
   bool shown = false;
-  WhileTheShareHangs(
-      context, [&] { shown = Application->MainForm() && Application->MainForm()->isVisible(); });
+  WhileTheShareHangs(context, [&] { shown = MainFormShows(); });
   TVelmora& form = Start();
   EXPECT_TRUE(ran_) << "the start-up did not wait for the share";
   EXPECT_TRUE(shown) << "no window while the start-up waited";

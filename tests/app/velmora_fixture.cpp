@@ -78,6 +78,10 @@ bool VelmoraFixture::WaitFor(const std::function<bool()>& done) {
   return QTest::qWaitFor(done, 2000);
 }
 
+bool VelmoraFixture::MainFormShows() {
+  return WaitFor([] { return Application->MainForm() && Application->MainForm()->isVisible(); });
+}
+
 void VelmoraFixture::PlayToEnd() {
   sink_.RunToEnd();
   Application->ProcessMessages();

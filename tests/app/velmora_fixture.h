@@ -36,6 +36,8 @@ class VelmoraFixture : public ::testing::Test {
   QString MakeTones(const QString& name, const QStringList& files, std::int64_t lengthMs = 100);
   // Lets the message loop run until `done` holds (at most two seconds).
   static bool WaitFor(const std::function<bool()>& done);
+  // Lets the message loop run until the application's main form shows (at most two seconds).
+  static bool MainFormShows();
   // Plays the open file to its end on the test output and lets its notice arrive.
   void PlayToEnd();
   // The gap's tick, as the timer delivers it.

@@ -127,7 +127,7 @@ TEST_F(WaitingTest, AStartUpWhoseFirstFileWaitsShowsTheWindowMeanwhile) {
   QObject context;
   bool shown = false;
   gate_->OnceWaiting(File(QStringLiteral("a.wav")), context, [&] {
-    shown = Application->MainForm() && Application->MainForm()->isVisible();
+    shown = MainFormShows();
     gate_->ReleaseAll();
   });
   TVelmora& form = Start();

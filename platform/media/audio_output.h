@@ -36,11 +36,14 @@ class TAudioOutput {
   virtual bool Start(TDecoder& decoder, TEndHandler onEnd) = 0;
   // On the decoder's thread: frames have come after a Take found too few, or the end has.
   virtual void FramesReady() = 0;
-  // Stops the sound, waiting until it is silent; the position is kept.
+  // Stops the sound, waiting until it is silent; the position is kept. A sound server that
+  // does not answer within a short bound is left to carry it out when it does, or, if it
+  // never does, the play ends as a failed one.
   virtual void Pause() = 0;
   // Goes on with the very next frame after the pause.
   virtual void Resume() = 0;
   // Silences the sound at once and forgets the play; `onEnd` is not called after this returns.
+  // Waits on the sound server at most a short bound, as Pause does.
   virtual void Stop() = 0;
   // Without waiting: whether an Open would find the sound out now. Where there is none it goes
   // on looking in the background, so a later call can say yes.

@@ -16,10 +16,6 @@ namespace {
 // the handler. Well below what a person notices, and what a desktop calls not responding.
 constexpr std::chrono::milliseconds kQuietWait{20};
 
-// How a waiting message loop ended: the answer came, or a newer wait took over.
-constexpr int kAnswered = 1;
-constexpr int kSuperseded = 2;
-
 }  // namespace
 
 namespace aside {
@@ -29,11 +25,9 @@ void TJob::Finish(std::exception_ptr failure) {
   done_ = true;
   failure_ = std::move(failure);
   finished_.notify_all();
-  // Posted under the lock: the waiter forgets its loop under it too before the loop goes.
-  if (loop_) {
-    QMetaObject::invokeMethod(
-        loop_, [loop = loop_] { loop->exit(kAnswered); }, Qt::QueuedConnection);
-  }
+  // Posted under the lock: the waiter forgets its loop under it too before the loop goes. By
+  // name, so the call is made by Qt alone, on both sides of its own lock.
+  if (loop_) QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
 }
 
 bool TJob::Wait(std::vector<QEventLoop*>& waits) {
@@ -44,11 +38,11 @@ bool TJob::Wait(std::vector<QEventLoop*>& waits) {
   waits.push_back(&loop);
   lock.unlock();
   NotifyLongWait();
-  const int how = loop.exec();
+  loop.exec();
   lock.lock();
   loop_ = nullptr;
   waits.erase(std::find(waits.begin(), waits.end(), &loop));
-  return how == kAnswered;
+  return done_;
 }
 
 void TJob::RethrowFailure() {
@@ -87,7 +81,7 @@ void TAnswers::TPost::Send(std::function<void()> call) {
 
 void TNewestWins::Supersede() {
   ++newest_;
-  for (QEventLoop* loop : waits_) loop->exit(kSuperseded);
+  for (QEventLoop* loop : waits_) loop->quit();
 }
 
 std::uint64_t TNewestWins::Begin() {

@@ -42,38 +42,33 @@ class TJob {
   QEventLoop* loop_ = nullptr;  // while a message loop waits for this job
 };
 
-// A job's answer, kept until its waiter takes it.
+// A job's answer, kept until its waiter takes it. The job, and all it holds, goes before the
+// waiter hears of the answer: nothing of it outlives the wait on the job's thread.
 template <class T>
 class TAnswer : public TJob {
  public:
   template <class Job>
-  void Run(Job& job) {
+  void Run(std::optional<Job>& job) {
+    std::exception_ptr failure;
     try {
-      value_.emplace(job());
-      Finish(nullptr);
+      if constexpr (std::is_void_v<T>) {
+        (*job)();
+      } else {
+        value_.emplace((*job)());
+      }
     } catch (...) {
-      Finish(std::current_exception());
+      failure = std::current_exception();
     }
+    job.reset();
+    Finish(failure);
   }
-  T Take() { return std::move(*value_); }
+  T Take() {
+    if constexpr (!std::is_void_v<T>) return std::move(*value_);
+  }
 
  private:
-  std::optional<T> value_;
-};
-
-template <>
-class TAnswer<void> : public TJob {
- public:
-  template <class Job>
-  void Run(Job& job) {
-    try {
-      job();
-      Finish(nullptr);
-    } catch (...) {
-      Finish(std::current_exception());
-    }
-  }
-  void Take() {}
+  struct TNothing {};
+  std::optional<std::conditional_t<std::is_void_v<T>, TNothing, T>> value_;
 };
 
 bool OnWindowThread();
@@ -120,7 +115,8 @@ class TNewestWins {
     using TResult = std::invoke_result_t<Job&>;
     if (!aside::OnWindowThread()) return job();
     auto answer = std::make_shared<aside::TAnswer<TResult>>();
-    aside::StartThread([answer, job = std::move(job)]() mutable { answer->Run(job); });
+    aside::StartThread(
+        [answer, job = std::optional<Job>(std::move(job))]() mutable { answer->Run(job); });
     const std::uint64_t ticket = Begin();
     WaitFor(*answer, ticket);
     return answer->Take();

@@ -12,6 +12,7 @@
 #include "tests/e2e/player_layout.h"
 #include "tests/e2e/stall_stage.h"
 #include "tests/support/process_state.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -117,11 +118,11 @@ TEST_F(StalledShareE2ETest, StartedOnAHungShareTheWindowShowsAndAnswersThenTheFo
   ExpectHeardWhole(heard, 0, TStallStage::kFirstTone);
 }
 
-// The file heard a moment ago is still in the kernel's cache of the share, as a share's client
-// keeps it, so it reads while the share's server hangs; the file playing now is not.
+// Only the playing file's reads hang (its blocks on a disk gone to sleep): another file of the
+// folder reads, and plays while the first still waits.
 TEST_F(StalledShareE2ETest, AnotherFileIsHeardWholeWhileThePlayingFilesReadsHang) {
-  const TTone cached{660, 1500};
-  WriteMedia(QStringLiteral("a.wav"), cached);
+  const TTone other{660, 1500};
+  WriteMedia(QStringLiteral("a.wav"), other);
   WriteMedia(QStringLiteral("b.wav"), {440, 30000});
   ASSERT_TRUE(stage.Start(stage.OnShare(), 1)) << stage.Error().toStdString();
   THeard heard = ListenUntil(
@@ -133,14 +134,14 @@ TEST_F(StalledShareE2ETest, AnotherFileIsHeardWholeWhileThePlayingFilesReadsHang
       kListenTimeoutMs);
   ASSERT_EQ(heard.spans.size(), 2u) << "the long file did not start";
 
-  ASSERT_TRUE(stage.share.Stall(TStall::Reads));
+  ASSERT_TRUE(stage.share.StallReadsOf(QStringLiteral("b.wav")));
   ASSERT_TRUE(stage.WaitUntilHeld()) << stage.Error().toStdString();
   heard = ListenUntilHeard(2);
   ASSERT_EQ(heard.spans.size(), 2u);
   ASSERT_TRUE(stage.ClickFile(0));
   heard = ListenUntilHeard(3);
-  ASSERT_EQ(heard.spans.size(), 3u) << "the cached file was not heard while the other's read hung";
-  ExpectHeardWhole(heard, 2, cached);
+  ASSERT_EQ(heard.spans.size(), 3u) << "the other file was not heard while the first's read hung";
+  ExpectHeardWhole(heard, 2, other);
   EXPECT_GT(stage.share.Held(), 0) << "the long file's read no longer hung";
 }
 
@@ -148,6 +149,12 @@ TEST_F(StalledShareE2ETest, AnotherFileIsHeardWholeWhileThePlayingFilesReadsHang
 // process is collected only then; the window and the program's main thread go at once.
 TEST_F(StalledShareE2ETest, ExitWhileTheShareHangsEndsTheWindowAndTheMainThreadAtOnce) {
   constexpr int kEndsWithinMs = 1000;
+  // A sanitized player's leak check at its end stops every thread first, and a thread waiting
+  // in the share's answer cannot be stopped: the check would hold the end the player makes.
+  TScopedEnvironment environment;
+  if (const QByteArray asan = qgetenv("ASAN_OPTIONS"); !asan.isEmpty()) {
+    environment.Set("ASAN_OPTIONS", asan + ":detect_leaks=0");
+  }
   WriteMedia(QStringLiteral("a.wav"), {440, 30000});
   WriteMedia(QStringLiteral("b.wav"), {660, 1000});
   ASSERT_TRUE(stage.Start(stage.OnShare(), 1)) << stage.Error().toStdString();

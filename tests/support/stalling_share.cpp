@@ -92,6 +92,10 @@ bool TStallingShare::Stall(TStall stall) {
   return Expect(CommandOf(stall), "ok");
 }
 
+bool TStallingShare::StallReadsOf(const QString& path) {
+  return Expect("reads-of " + path.toUtf8(), "ok");
+}
+
 bool TStallingShare::Release() {
   return Expect("release", "ok");
 }

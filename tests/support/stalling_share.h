@@ -47,6 +47,9 @@ class TStallingShare {
   // From now on the calls of that kind wait; false (Error() says why) when the daemon did not
   // take the command.
   bool Stall(TStall stall);
+  // From now on only the reads of the file at `path` (relative to the mount point) wait, as
+  // the reads of a file whose blocks lie on a disk that has gone to sleep.
+  bool StallReadsOf(const QString& path);
   // The waiting calls go on and no call waits any more.
   bool Release();
   // How many calls wait in the stall right now; -1 when the daemon did not answer.

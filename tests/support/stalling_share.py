@@ -6,6 +6,7 @@ to wait as a share's do when its server stops answering.
 
 COMMANDS and ANSWERS are FIFOs outside the mount. One command a line, each answered by a line:
     reads       from now on every read waits
+    reads-of P  from now on only the reads of the file P (relative to the mount point) wait
     listings    every folder listing waits
     everything  every call that reaches the share waits, even a file's attributes, as on a
                 hung NFS server
@@ -42,13 +43,15 @@ class Stall:
     def __init__(self, longest_seconds):
         self._changed = threading.Condition()
         self._holds = set()
+        self._only = None  # the one file whose calls wait, or None for every file
         self._ends_at = 0.0
         self._held = 0
         self._longest = longest_seconds
 
-    def start(self, kinds):
+    def start(self, kinds, only=None):
         with self._changed:
             self._holds = kinds
+            self._only = only
             self._ends_at = time.monotonic() + self._longest
             self._changed.notify_all()
 
@@ -59,9 +62,9 @@ class Stall:
         with self._changed:
             return self._held
 
-    def wait_out(self, kind):
+    def wait_out(self, kind, path=None):
         with self._changed:
-            if kind not in self._holds:
+            if kind not in self._holds or self._only not in (None, path):
                 return
             self._held += 1
             try:
@@ -130,7 +133,7 @@ class Mirror(Operations):
         return 0
 
     def read(self, path, size, offset, fi):
-        self._stall.wait_out(READ)
+        self._stall.wait_out(READ, path.lstrip('/'))
         return os.pread(fi.fh, size, offset)
 
     def release(self, path, fi):
@@ -157,6 +160,8 @@ def serve_commands(commands, answers, stall, mount_point):
 def answer(command, stall):
     if command in STALLS:
         stall.start(STALLS[command])
+    elif command.startswith('reads-of '):
+        stall.start({READ}, only=command[len('reads-of '):])
     elif command == 'release':
         stall.release()
     elif command == 'held':

@@ -90,6 +90,6 @@ std::uint64_t TNewestWins::Begin() {
 }
 
 void TNewestWins::WaitFor(aside::TJob& job, std::uint64_t ticket) {
-  if (!job.Wait(waits_) || ticket != newest_) throw EAbort();
+  if (!job.Wait(waits_) || ticket != newest_ || ProgramEnding()) throw EAbort();
   job.RethrowFailure();
 }

@@ -40,3 +40,7 @@ void DispatchEvent(const TNotifyEvent& handler) {
 void NotifyLongWait() {
   if (processDispatchPoint) processDispatchPoint->LongWaitBegins();
 }
+
+bool ProgramEnding() {
+  return processDispatchPoint && processDispatchPoint->Ending();
+}

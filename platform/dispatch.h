@@ -21,6 +21,8 @@ class TDispatchPoint {
   virtual void ShowException(const Exception& error) = 0;
   // A handler has begun to wait for an answer from outside with the message loop running.
   virtual void LongWaitBegins() {}
+  // The program is ending: what a handler still waits for is given up.
+  virtual bool Ending() const { return false; }
 
  protected:
   TDispatchPoint();  // becomes the process's dispatch point
@@ -31,3 +33,5 @@ class TDispatchPoint {
 void DispatchEvent(const TNotifyEvent& handler);
 // Tells the process's dispatch point that a handler waits with the message loop running.
 void NotifyLongWait();
+// Whether the process's dispatch point says the program is ending.
+bool ProgramEnding();

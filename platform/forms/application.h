@@ -44,6 +44,7 @@ class TApplication : public TDispatchPoint {
   QWidget* MainForm() const { return mainForm_; }
   void SetMainForm(QWidget* form) { mainForm_ = form; }
   void LongWaitBegins() override;
+  bool Ending() const override { return terminated_; }
   static constexpr int kShowWhileCreatingMs = 250;
 
   // One report at a time: an error raised while a report is still open (by a timer, the

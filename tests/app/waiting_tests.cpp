@@ -111,8 +111,13 @@ TEST_F(WaitingTest, AnOpenThatFailsLateIsReportedAsOneThatFailsAtOnceAndPlayGoes
 
 TEST_F(WaitingTest, ExitWhileAnOpenWaitsEndsTheWaitAndTheProgram) {
   TVelmora& form = StartOnTones();
-  ClickWhileItWaits(form, QStringLiteral("b.wav"),
-                    [&] { QTest::mouseClick(form.BitBtn1, Qt::LeftButton); });
+  const int opened = sink_.OpenedCount();
+  ClickWhileItWaits(form, QStringLiteral("b.wav"), [&] {
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    // The answer comes in before the wait is back: it is given up all the same.
+    gate_->Release(File(QStringLiteral("b.wav")));
+    EXPECT_TRUE(WaitFor([&] { return sink_.OpenedCount() > opened; }));
+  });
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
   EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 4 "));
   EXPECT_EQ(RecordedErrors::Take(), QStringList{});

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/player_layout.h"
@@ -85,38 +86,47 @@ class StalledShareE2ETest : public PlayerE2ETest {
   TStallStage stage{daemon, player, media.path()};
 };
 
-TEST_F(StalledShareE2ETest, AFileClickedWhileTheSharesReadsHangPlaysWholeOnceItAnswers) {
-  ASSERT_TRUE(stage.ClickAFileWhileReadsHang()) << stage.Error().toStdString();
+// A scene in which the player waits on the hung share, and what is heard once it answers: the
+// spans of sound from `FirstSpan` on, one a tone.
+struct THungShareCase {
+  const char* Name;
+  bool (TStallStage::*Scene)();
+  std::size_t FirstSpan;
+  std::vector<TTone> Tones;
+};
+
+class HungShareSceneTest : public StalledShareE2ETest,
+                           public testing::WithParamInterface<THungShareCase> {};
+
+TEST_P(HungShareSceneTest, TheWindowAnswersAndTheMusicPlaysWholeOnceTheShareAnswers) {
+  const THungShareCase& scene = GetParam();
+  ASSERT_TRUE((stage.*scene.Scene)()) << stage.Error().toStdString();
   ExpectTheWindowAnswersWhileTheShareHangs();
 
   ASSERT_TRUE(stage.share.Release());
-  const THeard heard = ListenUntilHeard(2);
-  ASSERT_EQ(heard.spans.size(), 2u) << player.ErrorOutput().toStdString();
-  ExpectHeardWhole(heard, 1, TStallStage::kClickedTone);
-}
-
-TEST_F(StalledShareE2ETest, AFolderOpenedWhileTheSharesListingsHangPlaysInOrderOnceItAnswers) {
-  ASSERT_TRUE(stage.OpenAFolderWhileListingsHang()) << stage.Error().toStdString();
-  ExpectTheWindowAnswersWhileTheShareHangs();
-
-  ASSERT_TRUE(stage.share.Release());
-  const THeard heard = ListenUntilHeard(std::size(TStallStage::kFolderTones));
-  ASSERT_EQ(heard.spans.size(), std::size(TStallStage::kFolderTones))
-      << player.ErrorOutput().toStdString();
-  for (std::size_t file = 0; file < heard.spans.size(); ++file) {
-    ExpectHeardWhole(heard, file, TStallStage::kFolderTones[file]);
+  const std::size_t spans = scene.FirstSpan + scene.Tones.size();
+  const THeard heard = ListenUntilHeard(spans);
+  ASSERT_EQ(heard.spans.size(), spans) << player.ErrorOutput().toStdString();
+  for (std::size_t file = 0; file < scene.Tones.size(); ++file) {
+    ExpectHeardWhole(heard, scene.FirstSpan + file, scene.Tones[file]);
   }
 }
 
-TEST_F(StalledShareE2ETest, StartedOnAHungShareTheWindowShowsAndAnswersThenTheFolderPlays) {
-  ASSERT_TRUE(stage.StartOnAHungShare()) << stage.Error().toStdString();
-  ExpectTheWindowAnswersWhileTheShareHangs();
-
-  ASSERT_TRUE(stage.share.Release());
-  const THeard heard = ListenUntilHeard(1);
-  ASSERT_EQ(heard.spans.size(), 1u) << player.ErrorOutput().toStdString();
-  ExpectHeardWhole(heard, 0, TStallStage::kFirstTone);
-}
+INSTANTIATE_TEST_SUITE_P(Scenes, HungShareSceneTest,
+                         testing::Values(THungShareCase{"AFileClickedWhileReadsHang",
+                                                        &TStallStage::ClickAFileWhileReadsHang,
+                                                        1,
+                                                        {TStallStage::kClickedTone}},
+                                         THungShareCase{"AFolderOpenedWhileListingsHang",
+                                                        &TStallStage::OpenAFolderWhileListingsHang,
+                                                        0,
+                                                        {std::begin(TStallStage::kFolderTones),
+                                                         std::end(TStallStage::kFolderTones)}},
+                                         THungShareCase{"StartedOnAHungShare",
+                                                        &TStallStage::StartOnAHungShare,
+                                                        0,
+                                                        {TStallStage::kFirstTone}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Only the playing file's reads hang (its blocks on a disk gone to sleep): another file of the
 // folder reads, and plays while the first still waits.

@@ -1,11 +1,30 @@
 #include "platform/media/wave_audio_source.h"
 
+#include <vector>
+
 #include "platform/media/device_errors.h"
+
+namespace {
+
+// A file that says it holds frames, of which not even the first decodes (real headers over
+// damaged data), is no file of its type: played, it would end at once and count as heard.
+bool FirstFrameDecodes(SNDFILE* sound, const SF_INFO& info) {
+  if (info.frames == 0) return true;  // empty as it says
+  std::vector<float> frame(static_cast<std::size_t>(info.channels));
+  const bool decodes = sf_readf_float(sound, frame.data(), 1) == 1;
+  return decodes && sf_seek(sound, 0, SEEK_SET) == 0;
+}
+
+}  // namespace
 
 TWaveAudioSource::TWaveAudioSource(TFileHandle file, const QString& path) : file_(std::move(file)) {
   SF_INFO info{};
   sound_ = sf_open_fd(file_.Descriptor(), SFM_READ, &info, SF_FALSE);
   if (sound_ == nullptr) throw NotValidFile(path);
+  if (!FirstFrameDecodes(sound_, info)) {
+    sf_close(sound_);
+    throw NotValidFile(path);
+  }
   format_ = {info.samplerate, info.channels};
   // The frame count is the container's claim (an estimate for MP3); Read goes by what decodes.
   // A cut Ogg stream claims the largest count there is: its length is not known.

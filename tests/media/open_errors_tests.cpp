@@ -11,6 +11,8 @@
 #include "platform/errors.h"
 #include "platform/media/media_devices.h"
 #include "platform/native_path.h"
+#include "tests/support/encoded_writer.h"
+#include "tests/support/hollow_file.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/tone_writer.h"
 
@@ -31,6 +33,23 @@ struct TOpenErrorCase {
 
 QString Fixture(const QDir& dir, const char* name, const QByteArray& bytes) {
   return WriteFixtureFile(dir.filePath(QLatin1String(name)), bytes);
+}
+
+// A file whose headers are real and whose sound is noise: it opens, and no frame decodes.
+QString Hollow(const QString& path) {
+  HollowOut(path);
+  return path;
+}
+
+QString HollowTone(const QDir& dir, const char* name, int format) {
+  TTone tone;
+  tone.Format = format;
+  return Hollow(WriteTone(dir.filePath(QLatin1String(name)), tone));
+}
+
+QString HollowEncoded(const QDir& dir, const char* name, const char* codec) {
+  return Hollow(WriteEncoded(dir.filePath(QLatin1String(name)), TTone{},
+                             {QStringLiteral("-c:a"), QLatin1String(codec)}));
 }
 
 const TOpenErrorCase kOpenErrorCases[] = {
@@ -108,6 +127,18 @@ const TOpenErrorCase kOpenErrorCases[] = {
      "\"cut.mid\" is not a valid MIDI file"},
     {"MidiWithNoTracks", [](const QDir& d) { return Fixture(d, "bare.mid", MidiHeader(1, 0, 96)); },
      "\"bare.mid\" is not a valid MIDI file"},
+    {"HollowFlac",
+     [](const QDir& d) { return HollowTone(d, "hollow.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16); },
+     "\"hollow.flac\" is not a valid FLAC file"},
+    {"HollowOggVorbis",
+     [](const QDir& d) { return HollowTone(d, "hollow.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS); },
+     "\"hollow.ogg\" is not a valid Ogg file"},
+    {"HollowOpus", [](const QDir& d) { return HollowEncoded(d, "hollow.opus", "libopus"); },
+     "\"hollow.opus\" is not a valid Opus file"},
+    {"HollowMp3", [](const QDir& d) { return HollowEncoded(d, "hollow.mp3", "libmp3lame"); },
+     "\"hollow.mp3\" is not a valid MP3 file"},
+    {"HollowM4a", [](const QDir& d) { return HollowEncoded(d, "hollow.m4a", "aac"); },
+     "\"hollow.m4a\" is not a valid MPEG-4 audio file"},
     {"RmiWithoutData", [](const QDir& d) { return Fixture(d, "hollow.rmi", "RIFF\x04\0\0\0RMID"); },
      "\"hollow.rmi\" is not a valid MIDI file"},
 };

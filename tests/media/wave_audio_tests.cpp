@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "platform/errors.h"
 #include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
 #include "tests/media/tone_checks.h"
@@ -78,18 +79,31 @@ TEST_P(WaveAudioTest, RewindStartsAgainFromTheFirstFrame) {
 INSTANTIATE_TEST_SUITE_P(Formats, WaveAudioTest, testing::ValuesIn(kWaveCases),
                          [](const auto& info) { return info.param.Name; });
 
-TEST(WaveAudio, CutOggStreamOpensWithNoLengthAndEnds) {
-  for (const int format : {SF_FORMAT_OGG | SF_FORMAT_VORBIS, SF_FORMAT_OGG | SF_FORMAT_OPUS}) {
+// A cut Ogg stream has no last page to take its length from. Cut Opus plays what it holds;
+// of cut Vorbis libsndfile decodes nothing, so it is a damaged file, not a silent one.
+TEST(WaveAudio, CutOggStreamPlaysWhatItHoldsOrIsReported) {
+  struct TCut {
+    int Format;
+    bool Plays;
+  };
+  for (const TCut cut : {TCut{SF_FORMAT_OGG | SF_FORMAT_OPUS, true},
+                         TCut{SF_FORMAT_OGG | SF_FORMAT_VORBIS, false}}) {
     QTemporaryDir dir;
     TTone tone;
-    tone.Format = format;
+    tone.Format = cut.Format;
     tone.SampleRate = 48000;
     tone.LengthMs = 3000;
     QFile file(WriteTone(dir.filePath(QStringLiteral("cut.ogg")), tone));
     ASSERT_TRUE(file.resize(file.size() / 2));
+    if (!cut.Plays) {
+      EXPECT_THROW(TMediaDevices().Open(file.fileName()), EMCIDeviceError) << cut.Format;
+      continue;
+    }
     const auto source = TMediaDevices().Open(file.fileName());
-    EXPECT_EQ(source->LengthMs(), 0) << "format " << format;
-    EXPECT_LT(static_cast<std::int64_t>(ReadToEnd(*source).size()), tone.Frames() * tone.Channels);
+    EXPECT_EQ(source->LengthMs(), 0) << "format " << cut.Format;
+    const auto heard = static_cast<std::int64_t>(ReadToEnd(*source).size());
+    EXPECT_GT(heard, 0) << "format " << cut.Format;
+    EXPECT_LT(heard, tone.Frames() * tone.Channels) << "format " << cut.Format;
   }
 }
 

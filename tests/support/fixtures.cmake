@@ -12,6 +12,7 @@ target_link_libraries(test_programs PUBLIC Qt6::Core)
 # writer the demo uses too, tools/make_demo) and tracker modules written as bytes.
 add_library(test_fixtures STATIC
   support/encoded_writer.cpp support/encoded_writer.h
+  support/hollow_file.cpp support/hollow_file.h
   support/module_writer.cpp support/module_writer.h
   support/mp3_writer.cpp support/mp3_writer.h
   support/tone_writer.cpp support/tone_writer.h

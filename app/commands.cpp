@@ -19,14 +19,21 @@ constexpr std::int64_t kMillisecondsPerSecond = 1000;
 void TVelmora::Image1Click() {
   switch (MediaPlayer1->Mode()) {
     case mpPaused:
+      pausedFile_.clear();
       MediaPlayer1->Play();
       ShowPaused(false);
       break;
     case mpPlaying:
       MediaPlayer1->Pause();
+      pausedFile_ = MediaPlayer1->FileName();
       ShowPaused(true);
       break;
     default:
+      // Paused when the sound out was lost: the stream went with it, so it plays from its start.
+      if (pausedFile_.isEmpty()) break;
+      pausedFile_.clear();
+      ShowPaused(false);
+      PlayInSequence();
       break;
   }
 }

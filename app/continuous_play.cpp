@@ -28,11 +28,14 @@ void TVelmora::Timer1Timer() {
   PlayInSequence();
 }
 
-// The sound out is back: the file it cut short, or never let start, plays from its start.
+// The sound out is back: its report is over, and the file it cut short, or never let start,
+// plays from its start; one the user had paused stays paused until they resume it.
 void TVelmora::MediaPlayer1OutputBack() {
+  if (lostReport_) Application->WithdrawReport(*lostReport_);
   const int index = FileListBox1->IndexOf(MediaPlayer1->FileName());
   if (index < 0) return;
   FileListBox1->SetItemIndex(index);
+  if (pausedFile_ == MediaPlayer1->FileName()) return;
   PlayInSequence();
 }
 
@@ -59,13 +62,14 @@ bool TVelmora::RoundFailed() const {
   return !choiceMoves || failedFiles_.size() > LastIndex;
 }
 
-void TVelmora::ReportOutputLost(const Exception& error) {
-  if (outputLossReported_) return;
-  outputLossReported_ = true;
+void TVelmora::ReportOutputLost(const ENoSoundOutput& error) {
+  if (lostReport_) return;
+  lostReport_ = error;
   Application->ShowException(error);
 }
 
 void TVelmora::PlayStarted() {
   failedFiles_.clear();
-  outputLossReported_ = false;
+  lostReport_.reset();
+  pausedFile_.clear();
 }

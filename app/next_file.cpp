@@ -1,4 +1,5 @@
 #include <QTime>
+#include <algorithm>
 #include <random>
 
 #include "app/velmora.h"
@@ -25,21 +26,28 @@ void TVelmora::mytimer() {
       FileListBox1->SetItemIndex(DrawByTimeOfDay(LastIndex, TimeOfDay()));
       break;
     case 2: {
-      // With the highlight removed, Next goes on from the file that played last.
-      const int from = FileListBox1->ItemIndex() >= 0 ? FileListBox1->ItemIndex()
-                                                      : FileListBox1->IndexOf(playedPath_);
+      const int from = PlayingIndex();
       FileListBox1->SetItemIndex(from != LastIndex ? from + 1 : 0);
       break;
     }
     case 3:
-      FileListBox1->SetItemIndex(FileListBox1->ItemIndex());
+      // Before any file of this folder has played, Repeat starts with its first.
+      FileListBox1->SetItemIndex(std::max(PlayingIndex(), 0));
       break;
     default:
       break;
   }
 }
 
+// With the highlight removed (a font change, or start-up, clears it), the file playing or last
+// played from this list; -1 when none has.
+int TVelmora::PlayingIndex() {
+  const int selected = FileListBox1->ItemIndex();
+  return selected >= 0 ? selected : FileListBox1->IndexOf(playedPath_);
+}
+
 void TVelmora::DirectoryListBox1Change() {
+  ++folderChanges_;
   FileListBox1->hide();
   FileListBox1->ApplyFilePath(DirectoryListBox1->Directory());
   FileListBox1->SetItemIndex(-1);

@@ -16,8 +16,9 @@ const std::array<QString, 7> ModeNames = {QStringLiteral("Not ready"), QStringLi
 
 }  // namespace
 
+// A chosen file that will not play is reported and the next follows, as in the sequence.
 void TVelmora::FileListBox1Change() {
-  myplay();
+  PlayInSequence();
 }
 
 QString TVelmora::PositionText() const {

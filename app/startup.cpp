@@ -29,6 +29,18 @@ unsigned GapMilliseconds(int pauseSeconds) {
 
 }  // namespace
 
+// Only a start folder that is not there gives way, to the user's music folder. A start folder
+// the lists already show (the working directory) is no change to them: it plays all the same.
+void TVelmora::ApplyStartFolder(const QString& folder, const QString& musicFolder) {
+  const int changesBefore = folderChanges_;
+  try {
+    FileListBox1->ApplyFilePath(folder);
+  } catch (const EInvalidPath&) {
+    FileListBox1->ApplyFilePath(musicFolder);
+  }
+  if (folderChanges_ == changesBefore && playedPath_.isEmpty()) DirectoryListBox1Change();
+}
+
 void TVelmora::FormCreate() {
   auto settings = std::make_unique<TIniFile>(settingsPath_);
 
@@ -49,16 +61,8 @@ void TVelmora::FormCreate() {
   FullHeight = ClientHeight();
   GIF1->setFixedWidth(OuterWidth());
 
-  // Only a start folder that is not there gives way, to the user's music folder; a file in it
-  // that will not play is reported, and the folder stays.
   const QString musicFolder = MusicFolder();
-  try {
-    FileListBox1->ApplyFilePath(settings->ReadString(kSection, QStringLiteral("Dir"), musicFolder));
-  } catch (const EInvalidPath&) {
-    FileListBox1->ApplyFilePath(musicFolder);
-  } catch (const EMCIDeviceError& error) {
-    Application->ShowException(error);
-  }
+  ApplyStartFolder(settings->ReadString(kSection, QStringLiteral("Dir"), musicFolder), musicFolder);
 
   if (settings->ReadBool(kSection, QStringLiteral("Min"), true)) fminClick();
   settings.reset();

@@ -5,14 +5,15 @@
 #include <QTime>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/errors.h"
 #include "platform/filectrl/drive_source.h"
 #include "platform/forms/font_dialog.h"
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
 #include "platform/media/media_backend.h"
 
-class Exception;
 class TBitBtn;
 class TDirectoryListBox;
 class TDriveComboBox;
@@ -84,6 +85,7 @@ class TVelmora : public TForm {
   QString PositionText() const;
   // Next-file choice and folder change.
   void mytimer();
+  int PlayingIndex();
   void DirectoryListBox1Change();
   void DriveComboBox1Change();
   // Continuous play.
@@ -111,18 +113,23 @@ class TVelmora : public TForm {
   void ShowPaused(bool paused);
   void PlayInSequence();
   bool RoundFailed() const;
-  void ReportOutputLost(const Exception& error);
+  void ReportOutputLost(const ENoSoundOutput& error);
   void PlayStarted();
   void CreateControls(const std::shared_ptr<TDriveSource>& drives, const TMediaBackend& media);
   void WireEvents();
   // What screen readers are told of the controls that show no text of their own.
   void NameControls();
   void DescribeBanner();
+  void ApplyStartFolder(const QString& folder, const QString& musicFolder);
   const QString settingsPath_;
+  int folderChanges_ = 0;  // how many times a folder was applied and played
   // The file the last play of this folder was given; Next steps on from it while nothing
   // is selected.
   QString playedPath_;
   // The files that failed to open since one last played.
   QSet<QString> failedFiles_;
-  bool outputLossReported_ = false;
+  // The report of the sound out's loss, from the loss until a file plays again.
+  std::optional<ENoSoundOutput> lostReport_;
+  // The file the user paused, while it stays paused: across a loss of the sound out too.
+  QString pausedFile_;
 };

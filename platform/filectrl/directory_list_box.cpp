@@ -9,6 +9,7 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/filectrl/folder_reader.h"
 #include "platform/filectrl/list_row_delegate.h"
+#include "platform/filectrl/menu_button.h"
 #include "platform/filectrl/mounted_drives.h"
 #include "platform/filectrl/path_text.h"
 #include "platform/native_path.h"
@@ -25,6 +26,7 @@ TDirectoryListBox::TDirectoryListBox(std::shared_ptr<TDriveSource> drives, QWidg
       driveSource_(std::move(drives)),
       directory_(CurrentFolder()),
       rows_(new TListRowDelegate(kDefaultItemHeight, this)) {
+  LeaveMenuButtonToTheWindow(*this);
   folderOfDrive_.insert(Drive(), directory_);
   ListFolders(ReadSubfolders(directory_).value_or(QStringList()));
   connect(this, &QListWidget::itemActivated, this, [this](const QListWidgetItem* item) {

@@ -6,6 +6,7 @@
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/folder_reader.h"
 #include "platform/filectrl/list_row_delegate.h"
+#include "platform/filectrl/menu_button.h"
 #include "platform/filectrl/path_text.h"
 #include "platform/native_path.h"
 
@@ -23,6 +24,7 @@ TFileListBox::TFileListBox(QWidget* parent)
     : QListWidget(parent),
       directory_(CurrentFolder()),
       rows_(new TListRowDelegate(kDefaultItemHeight, this)) {
+  LeaveMenuButtonToTheWindow(*this);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (!selecting_) Application->Dispatch([this] { UserMovedSelection(); });
   });

@@ -14,18 +14,11 @@ namespace {
 
 constexpr int kMaxTitleLength = 63;
 
-void ShowMessageBox(const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.exec();
-}
-
 }  // namespace
 
 TApplication::TApplication(const QString& executablePath)
     : title_(TitleFromExecutable(executablePath)),
-      exeDir_(QFileInfo(executablePath).absolutePath()),
-      report_(ShowMessageBox) {
+      exeDir_(QFileInfo(executablePath).absolutePath()) {
   if (!exeDir_.endsWith(u'/')) exeDir_ += u'/';
   showWhileCreating_.setSingleShot(true);
   showWhileCreating_.setInterval(kShowWhileCreatingMs);
@@ -62,6 +55,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::Create(const TNotifyEvent& onCreate) {
+  holdingReports_ = true;
   creating_ = true;
   Dispatch(onCreate);
   creating_ = false;
@@ -69,6 +63,7 @@ void TApplication::Create(const TNotifyEvent& onCreate) {
   for (const TNotifyEvent& handler : std::exchange(afterCreation_, {})) {
     if (!terminated_) Dispatch(handler);
   }
+  holdingReports_ = false;
 }
 
 void TApplication::DispatchAfterCreation(const TNotifyEvent& handler) {
@@ -86,8 +81,52 @@ void TApplication::LongWaitBegins() {
 void TApplication::ShowException(const Exception& error) {
   if (reporting_) return;
   reporting_ = true;
-  const auto done = qScopeGuard([this] { reporting_ = false; });
-  report_(title_, error.Message() + u'.');
+  openReport_ = error.Message() + u'.';
+  if (!holdingReports_) {
+    Report(openReport_);
+    return;
+  }
+  held_ = true;
+  QMetaObject::invokeMethod(
+      qApp, [this] { ShowHeldReport(); }, Qt::QueuedConnection);
+}
+
+void TApplication::ShowHeldReport() {
+  if (!std::exchange(held_, false)) return;
+  Report(openReport_);
+}
+
+void TApplication::Report(const QString& text) {
+  const auto done = qScopeGuard([this] {
+    reporting_ = false;
+    openReport_.clear();
+  });
+  if (report_) {
+    report_(title_, text);
+  } else {
+    ShowErrorBox(text);
+  }
+}
+
+// Over the main form, so it is seen with the window it is about; on its own while the form is
+// out of sight, where a window manager would hide it with the form.
+void TApplication::ShowErrorBox(const QString& text) {
+  const bool inSight = mainForm_ && mainForm_->isVisible() && !mainForm_->isMinimized();
+  QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok,
+                  inSight ? mainForm_.data() : nullptr);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box_ = &box;
+  box.exec();
+}
+
+void TApplication::WithdrawReport(const Exception& error) {
+  if (!reporting_ || openReport_ != error.Message() + u'.') return;
+  if (std::exchange(held_, false)) {
+    reporting_ = false;
+    openReport_.clear();
+    return;
+  }
+  if (box_) box_->close();
 }
 
 void TApplication::SetErrorReport(TErrorReport report) {

@@ -48,10 +48,16 @@ class TApplication : public TDispatchPoint {
   static constexpr int kShowWhileCreatingMs = 250;
 
   // One report at a time: an error raised while a report is still open (by a timer, the
-  // sound or the desktop) is not stacked on it.
+  // sound or the desktop) is not stacked on it. One raised while a window is created is held
+  // until the message loop runs, so it shows over the window, which the user sees first.
   void ShowException(const Exception& error) override;
+  // Shows now the report held since a creation, if any; the message loop does it by itself.
+  void ShowHeldReport();
+  // Closes the report of `error` if it is the one open (or held): what it said is over.
+  void WithdrawReport(const Exception& error);
 
-  // Tests record reports instead of blocking on a message box.
+  // Tests record reports instead of blocking on a message box; an empty report brings the
+  // message box back.
   void SetErrorReport(TErrorReport report);
 
   static QString TitleFromExecutable(const QString& executablePath);
@@ -59,10 +65,17 @@ class TApplication : public TDispatchPoint {
  private:
   QString title_;
   QString exeDir_;
+  void Report(const QString& text);
+  void ShowErrorBox(const QString& text);
+
   TErrorReport report_;
   bool reporting_ = false;
+  QString openReport_;  // the text of the report open, or held
+  bool held_ = false;
+  QPointer<QWidget> box_;
   bool terminated_ = false;
   bool creating_ = false;
+  bool holdingReports_ = false;  // from a creation's start until its first events are handled
   QTimer showWhileCreating_;
   std::vector<TNotifyEvent> afterCreation_;
   QPointer<QWidget> mainForm_;

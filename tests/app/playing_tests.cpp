@@ -15,7 +15,8 @@ namespace {
 
 class PlayingTest : public VelmoraFixture {
  protected:
-  // A shown window on a folder of three tones, in Repeat mode so nothing starts by itself.
+  // A shown window on a folder of three tones, in Repeat mode: the first plays, and nothing
+  // else starts by itself.
   TVelmora& StartOnTones(const QString& extraSettings = QString()) {
     music_ = MakeTones(QStringLiteral("music"),
                        {QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.wav")});
@@ -29,8 +30,8 @@ class PlayingTest : public VelmoraFixture {
 
 TEST_F(PlayingTest, ClickingAnEntryPlaysThatFileAndShowsItsPosition) {
   TVelmora& form = StartOnTones();
-  EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
-  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 0 / 0 "));
+  EXPECT_EQ(form.MediaPlayer1->FileName(), music_ + QStringLiteral("/a.wav"));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
 
   ClickRow(*form.FileListBox1, 1);
   EXPECT_EQ(form.MediaPlayer1->FileName(), music_ + QStringLiteral("/b.wav"));
@@ -91,10 +92,10 @@ TEST_F(PlayingTest, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
 TEST_F(PlayingTest, NoSoundOutputIsReportedClearly) {
   TVelmora& form = StartOnTones();
   sink_.SetUnreachable(QStringLiteral("connection refused"));
-  ClickRow(*form.FileListBox1, 0);
+  ClickRow(*form.FileListBox1, 1);
   EXPECT_EQ(RecordedErrors::Take(),
             QStringList{QStringLiteral("No sound output is reachable: connection refused.")});
-  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 0 / 0 "));
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));  // b.wav never started
 }
 
 TEST_F(PlayingTest, AnEmptyFileThatOpensMovesOnAfterTheGap) {

@@ -1,5 +1,6 @@
 #include <QSet>
 #include <QTest>
+#include <functional>
 #include <map>
 
 #include "platform/banner/shadow_label.h"
@@ -107,14 +108,57 @@ TEST_F(SequenceTest, TheGapIsTheTimerItselfAsAOneShot) {
   EXPECT_FALSE(form.Timer1->Enabled());
 }
 
-TEST_F(SequenceTest, RepeatPlaysNothingOnAFolderChangeThenRepeatsTheClickedFile) {
+TEST_F(SequenceTest, RepeatFromStartUpPlaysTheFirstFileThenRepeatsTheClickedFile) {
   TVelmora& form = StartPlaying(3);
-  EXPECT_EQ(Playing(), QString());
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("a.wav"));
   form.FileListBox1->SetItemIndex(1);
   form.myplay();
   EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
   EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
 }
+
+// Repeat chosen while nothing is highlighted (start-up and a font change clear the highlight)
+// repeats the file playing, or the one whose gap is running.
+struct TRepeatMoment {
+  const char* Name;
+  // Brings the window to the moment; whether the file has ended and its gap runs.
+  std::function<bool(TVelmora&, TTestAudioSink&)> Reach;
+};
+
+class RepeatChosenTest : public SequenceTest, public testing::WithParamInterface<TRepeatMoment> {};
+
+TEST_P(RepeatChosenTest, RepeatsTheFileThatPlayed) {
+  TVelmora& form = StartPlaying(2);
+  ASSERT_EQ(Playing(), QStringLiteral("a.wav"));
+  const bool inGap = GetParam().Reach(form, sink_);
+  ASSERT_EQ(form.FileListBox1->ItemIndex(), -1);
+  form.SpeedButton1Click();  // Next to Repeat
+  ASSERT_EQ(form.ModeNumber(), 3);
+  if (!inGap) PlayToEnd();
+  ASSERT_TRUE(form.Timer1->Enabled());
+  Tick();
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("a.wav"));
+}
+
+const TRepeatMoment kRepeatMoments[] = {
+    {"DuringTheStartUpFile", [](TVelmora&, TTestAudioSink&) { return false; }},
+    {"InItsGap",
+     [](TVelmora&, TTestAudioSink& sink) {
+       sink.RunToEnd();
+       Application->ProcessMessages();
+       return true;
+     }},
+    {"AfterAFontChange",
+     [](TVelmora& form, TTestAudioSink&) {
+       form.FileListBox1->SetListFont({QStringLiteral("Liberation Sans"), -20});
+       return false;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, RepeatChosenTest, testing::ValuesIn(kRepeatMoments),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SequenceTest, RandomStaysInRange) {
   TVelmora& form = StartPlaying(1);
@@ -173,21 +217,31 @@ TEST_F(SequenceTest, ModesFourToNineKeepTheSelection) {
   EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
 }
 
-TEST_F(SequenceTest, StartFolderThatIsTheWorkingFolderPlaysNothingAndCountsOne) {
+TEST_F(SequenceTest, AStartFolderThatIsTheWorkingFolderPlaysAsFromElsewhere) {
   music_ = MakeTones(QStringLiteral("music"), kFiles);
   WriteSettings(QStringLiteral("Mode=2\nMin=0\nDir=%1").arg(music_));
   TVelmora& form = Start(music_);
-  EXPECT_EQ(Playing(), QString());
-  EXPECT_EQ(form.LastIndex, 0);
-  form.FileListBox1->SetItemIndex(1);
-  form.myplay();
-  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 2 / 1 "));
-  // Next believes the list ends at the first entry: it steps to the last and stays there.
-  EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
-  EXPECT_EQ(NextAfterGap(), QStringLiteral("c.wav"));
-  // Random draws from a count of one.
-  form.SpeedButton1->SetHint(QStringLiteral("Mode 1 - Random"));
-  EXPECT_EQ(NextAfterGap(), QStringLiteral("a.wav"));
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  EXPECT_EQ(form.LastIndex, 2);
+  EXPECT_EQ(form.Lab1->Caption(), QStringLiteral(" 1 / 3 "));
+  EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
+}
+
+// Without "Dir" the start folder is the music folder, the working directory here.
+TEST_F(SequenceTest, TheMusicFolderAsWorkingFolderPlaysToo) {
+  MakeTones(QStringLiteral("home/Music"), kFiles);
+  WriteSettings(QStringLiteral("Mode=2\nMin=0"));
+  Start(Home() + QStringLiteral("/Music"));
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+}
+
+// A start folder naming a file in the working directory plays that file, once.
+TEST_F(SequenceTest, AStartFileInTheWorkingFolderPlaysThatFile) {
+  music_ = MakeTones(QStringLiteral("music"), kFiles);
+  WriteSettings(QStringLiteral("Mode=2\nMin=0\nDir=%1/b.wav").arg(music_));
+  Start(music_);
+  EXPECT_EQ(Playing(), QStringLiteral("b.wav"));
+  EXPECT_EQ(mediaCalls_.filter(QStringLiteral("open ")), QStringList{QStringLiteral("open b.wav")});
 }
 
 TEST_F(SequenceTest, AStartFolderWithATrailingSlashAlwaysPlays) {

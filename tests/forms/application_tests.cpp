@@ -7,8 +7,11 @@
 #include "platform/forms/glyph.h"
 #include "tests/support/recorded_errors.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -46,6 +49,86 @@ TEST(ApplicationTest, DispatchShowsTheMessageWithAFullStopAndGoesOn) {
                          QStringLiteral("disk on fire."),
                          QStringLiteral("Not enough timers available.")}));
   EXPECT_EQ(RecordedErrors::LastCaption(), Application->Title());
+}
+
+// Reports shown during the test, each with whether the creation had ended by then.
+class HeldReportTest : public testing::Test {
+ protected:
+  HeldReportTest() {
+    Application->SetErrorReport([this](const QString&, const QString& text) {
+      shown_ << text + (created_ ? QStringLiteral(" after") : QStringLiteral(" during"));
+    });
+  }
+  ~HeldReportTest() override { RecordedErrors::Install(*Application); }
+
+  void Create(const TNotifyEvent& onCreate) {
+    Application->Create(onCreate);
+    created_ = true;
+  }
+
+  QStringList shown_;
+  bool created_ = false;
+};
+
+// The report of a creation's error waits for the message loop, which runs once the window is
+// shown and on the bus; a second one is not stacked on it.
+TEST_F(HeldReportTest, AnErrorOfACreationOrOfItsFirstEventsIsShownFromTheMessageLoop) {
+  const struct {
+    const char* Name;
+    std::function<void()> OnCreate;
+  } cases[] = {
+      {"OnCreate",
+       [] {
+         Application->ShowException(EMCIDeviceError(QStringLiteral("first")));
+         Application->ShowException(EMCIDeviceError(QStringLiteral("second")));
+       }},
+      {"FirstEvent",
+       [] {
+         Application->DispatchAfterCreation([] { throw EMCIDeviceError(QStringLiteral("first")); });
+       }},
+  };
+  for (const auto& c : cases) {
+    shown_.clear();
+    created_ = false;
+    Create(c.OnCreate);
+    EXPECT_TRUE(shown_.isEmpty()) << c.Name;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown_, QStringList{QStringLiteral("first. after")}) << c.Name;
+    Application->Dispatch([] { throw EMCIDeviceError(QStringLiteral("later")); });
+    EXPECT_EQ(shown_.size(), 2) << c.Name << ": the held report was not let go";
+  }
+}
+
+TEST_F(HeldReportTest, AHeldReportWithdrawnIsNeverShown) {
+  const EMCIDeviceError gone(QStringLiteral("gone"));
+  Create([&] { Application->ShowException(gone); });
+  Application->WithdrawReport(gone);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown_.isEmpty());
+}
+
+// The message box itself: withdrawn, it closes; another error's withdrawal leaves it open.
+TEST(ApplicationTest, AWithdrawnReportClosesItsBox) {
+  Application->SetErrorReport({});
+  const EMCIDeviceError gone(QStringLiteral("gone"));
+  bool openAfterOtherWithdrawn = false;
+  bool forced = false;
+  QTimer::singleShot(50, [] { Application->WithdrawReport(EMCIDeviceError(QStringLiteral("x"))); });
+  QTimer::singleShot(100, [&] {
+    openAfterOtherWithdrawn = QApplication::activeModalWidget() != nullptr;
+    Application->WithdrawReport(gone);
+  });
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    forced = true;
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  safety.start(5000);
+  Application->Dispatch([&] { throw gone; });
+  RecordedErrors::Install(*Application);
+  EXPECT_TRUE(openAfterOtherWithdrawn);
+  EXPECT_FALSE(forced);
 }
 
 TEST(ApplicationTest, ErrorTextsAreTheSystemOnes) {

@@ -24,6 +24,9 @@ void RecordedErrors::Install(TApplication& application) {
 }
 
 QStringList RecordedErrors::Take() {
+  // A report held since a window's creation is out once the message loop runs; tests that
+  // do not run it take it as it would be shown.
+  if (Application != nullptr) Application->ShowHeldReport();
   QStringList texts;
   texts.swap(Texts());
   return texts;

@@ -10,6 +10,7 @@ class TApplication;
 class RecordedErrors {
  public:
   static void Install(TApplication& application);
-  static QStringList Take();  // the texts so far, emptying the record
+  // The texts so far, emptying the record; a report still held is shown first.
+  static QStringList Take();
   static QString LastCaption();
 };

@@ -42,6 +42,8 @@ void PaintSilver(QWidget& control) {
 TVelmora::TVelmora(const QString& settingsPath, const std::shared_ptr<TDriveSource>& drives,
                    const TMediaBackend& media)
     : TForm(kClientWidth, kClientHeight), settingsPath_(settingsPath) {
+  // The controls are made and the start folder applied on one reading of the drives.
+  const TDriveSnapshot drivesNow(*drives);
   CreateControls(drives, media);
   WireEvents();
   NameControls();
@@ -57,8 +59,6 @@ TMediaBackend TVelmora::SystemMedia() {
 
 void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives,
                               const TMediaBackend& media) {
-  // The drive selector and the folder list are made and linked on one reading of the drives.
-  const TDriveSnapshot drivesNow(*drives);
   setWindowTitle(QStringLiteral("\u2022\u00B7Velmora\u00B7\u2022"));
   setWindowIcon(QIcon(Pictures::Icon()));
   PaintSilver(*this);

@@ -16,6 +16,7 @@
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
+#include "tests/support/list_input.h"
 #include "tests/support/recorded_errors.h"
 #include "tests/support/tone_writer.h"
 
@@ -211,6 +212,27 @@ TEST_F(CommandsTest, TheMenuOpensOverTheWindowAndTheControlsWithItsFiveItems) {
     EXPECT_TRUE(form.PopupMenu1.Menu().isVisible()) << target->metaObject()->className();
     form.PopupMenu1.Menu().hide();
   }
+}
+
+// Over a list, the right button opens the menu and changes nothing: no other file plays, and
+// no folder is highlighted, so the menu's Pause pauses the file that plays.
+TEST_F(CommandsTest, TheRightButtonOverAListOnlyOpensTheMenu) {
+  TVelmora& form = StartPlaying();
+  const int opened = sink_.OpenedCount();
+  for (QListWidget* list : {static_cast<QListWidget*>(form.FileListBox1),
+                            static_cast<QListWidget*>(form.DirectoryListBox1)}) {
+    const int current = list->currentRow();
+    const auto selected = list->selectedItems();
+    RightClickRow(*list, 1);
+    EXPECT_TRUE(form.PopupMenu1.Menu().isVisible()) << list->metaObject()->className();
+    form.PopupMenu1.Menu().hide();
+    EXPECT_EQ(list->currentRow(), current) << list->metaObject()->className();
+    EXPECT_EQ(list->selectedItems(), selected) << list->metaObject()->className();
+  }
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
+  EXPECT_EQ(sink_.OpenedCount(), opened);
+  form.fPauseClick();
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPaused);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // Continuous play past what goes wrong: files that will not open, a sound out that is missing
 // or lost, and errors that come while a report is still open.
+#include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/banner/shadow_label.h"
 #include "platform/filectrl/directory_list_box.h"
 #include "platform/filectrl/file_list_box.h"
+#include "platform/forms/image.h"
 #include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
+#include "tests/support/list_input.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {
@@ -181,6 +185,116 @@ TEST_F(PlayOnTest, ALossDuringTheGapDoesNotCountAgainstTheFiles) {
   ASSERT_TRUE(WaitForPlaying());
   EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
   EXPECT_EQ(form.FileListBox1->ItemIndex(), 1);
+}
+
+// A file the user picks that will not open plays on as one the sequence reaches: reported,
+// and after the gap the next file follows.
+TEST_F(PlayOnTest, AClickedFileThatWillNotOpenIsReportedAndTheNextFollows) {
+  TVelmora& form = StartOn(MakeMusic(kThree, {QStringLiteral("b.wav")}));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ClickRow(*form.FileListBox1, 1);
+  EXPECT_EQ(RecordedErrors::Take().size(), 1);
+  ASSERT_TRUE(form.Timer1->Enabled());
+  Tick();
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("c.wav"));
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+}
+
+TEST_F(PlayOnTest, AStartFileThatWillNotOpenIsReportedAndTheNextFollows) {
+  const QString music = MakeMusic(kThree, {QStringLiteral("b.wav")});
+  WriteSettings(QStringLiteral("Mode=2\nMin=0\nDir=%1/b.wav").arg(music));
+  TVelmora& form = Start();
+  const QStringList errors = RecordedErrors::Take();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("\"b.wav\""))) << errors[0].toStdString();
+  ASSERT_TRUE(form.Timer1->Enabled());
+  Tick();
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("c.wav"));
+}
+
+// The stream of a paused file goes with the sound out; the pause stays the user's until they
+// resume, which plays the file again from its start.
+TEST_F(PlayOnTest, AFilePausedWhenTheOutputIsLostStaysPausedWhenItReturns) {
+  TVelmora& form = StartOn(MakeMusic(kThree));
+  sink_.Advance(kToneMs / 2);
+  form.Image1Click();
+  ASSERT_EQ(form.MediaPlayer1->Mode(), mpPaused);
+  LoseSoundOut(QStringLiteral("Connection terminated"));
+  Application->ProcessMessages();
+  EXPECT_EQ(RecordedErrors::Take().size(), 1);
+  const int opened = sink_.OpenedCount();
+  sink_.SetUnreachable(QString());
+  ASSERT_TRUE(WaitFor([&] { return form.MediaPlayer1->OutputLost().isEmpty(); }));
+  QTest::qWait(TMediaPlayer::kOutputCheckMs / 2);
+  EXPECT_NE(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(sink_.OpenedCount(), opened);
+  EXPECT_EQ(form.Image1->Hint(), QStringLiteral("PLAY"));
+
+  form.Image1Click();
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
+  EXPECT_EQ(form.Image1->Hint(), QStringLiteral("PAUSE"));
+  TTestAudioOutput& again = *sink_.Output();
+  PlayToEnd();
+  EXPECT_EQ(again.HeardFrames(), again.Format().SampleRate * kToneMs / 1000);  // from its start
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());
+}
+
+// While the sound out is missing, each file the gap or the desktop's Next gives fails on it:
+// the user hears of it once, and not again once it is back.
+TEST_F(PlayOnTest, AMissingOutputIsReportedOnceHoweverManyFilesTryIt) {
+  sink_.SetUnreachable(QStringLiteral("Connection refused"));
+  TVelmora& form = StartOn(MakeMusic(kThree));
+  for (int i = 0; i < 4; ++i) form.Timer1Timer();  // what the desktop's Next calls
+  EXPECT_EQ(RecordedErrors::Take().size(), 1);
+  sink_.SetUnreachable(QString());
+  ASSERT_TRUE(WaitForPlaying());
+  NextAfterGap();
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(RecordedErrors::Take(), QStringList());
+  sink_.Advance(kToneMs / 2);
+  LoseSoundOut(QStringLiteral("Connection terminated"));
+  Application->ProcessMessages();
+  for (int i = 0; i < 4; ++i) form.Timer1Timer();
+  EXPECT_EQ(RecordedErrors::Take(),
+            QStringList{QStringLiteral("No sound output is reachable: Connection terminated.")});
+}
+
+// Nobody at the screen: the box about the lost sound out closes by itself once it is back, and
+// a later error gets a box of its own.
+TEST_F(PlayOnTest, TheLostOutputsBoxClosesWhenTheOutputReturns) {
+  const QString music = MakeMusic(kThree);
+  TVelmora& form = StartOn(music);
+  Application->SetErrorReport({});  // the real message box
+  bool boxOpened = false;
+  bool forced = false;
+  QTimer back;
+  back.setSingleShot(true);
+  QObject::connect(&back, &QTimer::timeout, [&] {
+    boxOpened = QApplication::activeModalWidget() != nullptr;
+    sink_.SetUnreachable(QString());
+  });
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    forced = true;
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  back.start(100);
+  safety.start(5 * TMediaPlayer::kOutputCheckMs);
+  LoseSoundOut(QStringLiteral("Connection terminated"));
+  Application->ProcessMessages();  // returns once the box is closed
+  RecordedErrors::Install(*Application);
+  EXPECT_TRUE(boxOpened);
+  EXPECT_FALSE(forced);
+  ASSERT_TRUE(WaitForPlaying());
+
+  MakeMusic(kThree, {QStringLiteral("b.wav")});
+  PlayToEnd();
+  Tick();
+  EXPECT_EQ(RecordedErrors::Take().size(), 1);
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
 }
 
 }  // namespace

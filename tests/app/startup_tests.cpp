@@ -132,6 +132,36 @@ TEST_F(StartupTest, MissingStartFolderFallsBackToTheMusicFolderSilently) {
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
 }
 
+// However the start folder is reached, the window's construction is one action: it reads the
+// mount table once, for the drive selector, the folder list and every handler they raise.
+TEST_F(StartupTest, TheWindowsConstructionReadsTheMountTableOnce) {
+  const QString music = MakeTones(QStringLiteral("music"), {QStringLiteral("a.wav")});
+  MakeTones(QStringLiteral("home/Music"), {QStringLiteral("b.wav")});
+  const struct {
+    const char* Name;
+    QString Settings;
+    QString WorkingDir;
+  } cases[] = {
+      {"FolderElsewhere", QStringLiteral("Dir=%1").arg(music), QString()},
+      {"FolderIsTheWorkingDir", QStringLiteral("Dir=%1").arg(music), music},
+      {"FileInTheFolder", QStringLiteral("Dir=%1/a.wav").arg(music), QString()},
+      {"MissingFolder", QStringLiteral("Dir=%1/gone").arg(music), QString()},
+      {"MusicFolder", QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    int reads = 0;
+    drives_ = std::make_shared<TDriveSource>(
+        [&reads, table = MountTableFile(QStringLiteral("/proc/self/mounts"))] {
+          ++reads;
+          return table();
+        });
+    WriteSettings(c.Settings);
+    Start(c.WorkingDir);
+    EXPECT_EQ(reads, 1) << c.Name;
+    EXPECT_FALSE(PlayerFileName().isEmpty()) << c.Name;
+  }
+}
+
 TEST_F(StartupTest, MaskComesFromExtBeforeTheFirstRead) {
   const QString music =
       MakeFolder(QStringLiteral("music"),

@@ -43,6 +43,7 @@ TVelmora& VelmoraFixture::Start(const QString& workingDir) {
     mediaCalls_ << QStringLiteral("ready ") + names.join(u' ');
   };
   form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_, media);
+  Application->ShowHeldReport();  // the first thing the message loop does
   return *form_;
 }
 

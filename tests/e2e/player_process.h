@@ -36,6 +36,8 @@ class TPlayerProcess {
   // Sets a variable of the player's environment, over the test's own, for the next Start.
   void SetEnvironment(const QString& name, const QString& value);
   const QString& Error() const { return error_; }
+  // The executable's folder: its working directory.
+  QString Folder() const { return dir_.path(); }
 
   bool Running() const;
   qint64 Pid() const;

@@ -1,5 +1,7 @@
 #include "tests/support/list_input.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QTest>
 
@@ -15,6 +17,16 @@ QPoint CentreOf(QListWidget& list, int row) {
 
 void ClickRow(QListWidget& list, int row, Qt::KeyboardModifiers modifiers) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, CentreOf(list, row));
+}
+
+// Qt raises the context menu event on the press, as on X; the test's own events do not.
+void RightClickRow(QListWidget& list, int row) {
+  const QPoint at = CentreOf(list, row);
+  QWidget* viewport = list.viewport();
+  QTest::mousePress(viewport, Qt::RightButton, {}, at);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+  QApplication::sendEvent(viewport, &menu);
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
 }
 
 void DoubleClickRow(QListWidget& list, int row) {

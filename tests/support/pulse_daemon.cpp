@@ -38,8 +38,9 @@ void Stop(std::unique_ptr<QProcess>& process) {
 
 }  // namespace
 
-TPulseDaemon::TPulseDaemon()
-    : previousServer_(qgetenv("PULSE_SERVER")),
+TPulseDaemon::TPulseDaemon(TMonitor monitor)
+    : monitor_(monitor),
+      previousServer_(qgetenv("PULSE_SERVER")),
       hadServer_(qEnvironmentVariableIsSet("PULSE_SERVER")) {
   if (!Start()) {
     if (error_.isEmpty()) error_ = QStringLiteral("the test sound server did not start");
@@ -84,7 +85,12 @@ bool TPulseDaemon::Start() {
            QStringLiteral("/native"),
        QStringLiteral("-L"), QStringLiteral("module-null-sink norewinds=1 sink_name=") + kSink});
   if (!daemon_ || !WaitUntilServing()) return false;
+  if (monitor_ == TMonitor::Recorded && !StartRecording()) return false;
+  qputenv("PULSE_SERVER", server_.toLocal8Bit());
+  return true;
+}
 
+bool TPulseDaemon::StartRecording() {
   const QStringList format = {
       QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
       QStringLiteral("--channels=%1").arg(kChannels), QStringLiteral("--raw")};
@@ -97,9 +103,7 @@ bool TPulseDaemon::Start() {
                                  QStringLiteral("--latency-msec=10")} +
                          format,
                      QProcess::nullDevice(), recordingPath_);
-  if (!keepAlive_ || !recorder_ || !WaitUntilRecording()) return false;
-  qputenv("PULSE_SERVER", server_.toLocal8Bit());
-  return true;
+  return keepAlive_ && recorder_ && WaitUntilRecording();
 }
 
 std::unique_ptr<QProcess> TPulseDaemon::Launch(const QString& program, const QStringList& arguments,
@@ -135,6 +139,10 @@ bool TPulseDaemon::WaitUntilRecording() {
   if (PollUntil([this] { return RecordedFrames() > 0; })) return true;
   error_ = QStringLiteral("the monitor recording does not start");
   return false;
+}
+
+qint64 TPulseDaemon::Pid() const {
+  return daemon_ ? daemon_->processId() : 0;
 }
 
 void TPulseDaemon::Kill() {

@@ -21,13 +21,18 @@
 //   ASSERT_TRUE(daemon.Ok()) << daemon.Error().toStdString();
 //   ... play ...
 //   TRecording heard = daemon.Recording();
+//
+// An unrecorded one has neither the recording nor the keep-alive: the recorder's short
+// latency would set the sink's, which is left to the players instead.
 class TPulseDaemon {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kChannels = 2;
   static constexpr char kSink[] = "test_sink";
 
-  TPulseDaemon();
+  enum class TMonitor { Recorded, Unrecorded };
+
+  explicit TPulseDaemon(TMonitor monitor = TMonitor::Recorded);
   ~TPulseDaemon();
   TPulseDaemon(const TPulseDaemon&) = delete;
   TPulseDaemon& operator=(const TPulseDaemon&) = delete;
@@ -36,6 +41,8 @@ class TPulseDaemon {
   const QString& Error() const { return error_; }
   // The value of PULSE_SERVER that reaches it.
   const QString& Server() const { return server_; }
+  // The daemon's process id; 0 when it is not running.
+  qint64 Pid() const;
 
   // The server goes away at once, as if it crashed.
   void Kill();
@@ -51,12 +58,15 @@ class TPulseDaemon {
 
  private:
   bool Start();
+  // The keep-alive stream and the recording of the sink's monitor.
+  bool StartRecording();
   std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& arguments,
                                    const QString& input = QProcess::nullDevice(),
                                    const QString& output = QProcess::nullDevice());
   bool WaitUntilServing();
   bool WaitUntilRecording();
 
+  const TMonitor monitor_;
   QTemporaryDir dir_;
   QString server_;
   QString recordingPath_;

@@ -8,5 +8,6 @@ void RunMemoryBench();
 void RunLatencyBench();
 void RunFolderBench();
 void RunGapBench();
+void RunTypeGapBench();
 void RunStallBench();
 void RunAnswerBench();

@@ -29,20 +29,22 @@ int main(int argc, char** argv) {
       {QStringLiteral("latency"), RunLatencyBench},
       {QStringLiteral("folder"), RunFolderBench},
       {QStringLiteral("gap"), RunGapBench},
+      {QStringLiteral("type-gap"), RunTypeGapBench},
       {QStringLiteral("stall"), RunStallBench},
       {QStringLiteral("answer"), RunAnswerBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"),    QStringLiteral("aac-cpu"), QStringLiteral("server"),
-             QStringLiteral("memory"), QStringLiteral("latency"), QStringLiteral("folder"),
-             QStringLiteral("gap"),    QStringLiteral("stall"),   QStringLiteral("answer")};
+    names = {QStringLiteral("cpu"),    QStringLiteral("aac-cpu"),  QStringLiteral("server"),
+             QStringLiteral("memory"), QStringLiteral("latency"),  QStringLiteral("folder"),
+             QStringLiteral("gap"),    QStringLiteral("type-gap"), QStringLiteral("stall"),
+             QStringLiteral("answer")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
       std::fprintf(stderr,
                    "usage: velmora_bench [--cpu-seconds N] "
-                   "[cpu|aac-cpu|server|memory|latency|folder|gap|stall|answer]...\n");
+                   "[cpu|aac-cpu|server|memory|latency|folder|gap|type-gap|stall|answer]...\n");
       return 2;
     }
     bench->second();

@@ -2,7 +2,6 @@
 // on the same WAV: each player on a daemon of its own, all three over the same stretch, in
 // rounds. The daemons record nothing, so each sink keeps the latency its player leaves it at.
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -39,19 +38,6 @@ TServerUse ReadServerUse(const TPulseDaemon& daemon) {
   return {SumOfThreads(threads), WakeupsOfThreads(threads)};
 }
 
-// The latency the sink is configured to, as pactl reports it; -1 when it says none.
-double SinkLatencyMs(const TPulseDaemon& daemon) {
-  static const QRegularExpression configured(QStringLiteral("configured (\\d+) usec"));
-  const auto match =
-      configured.match(daemon.Pactl({QStringLiteral("list"), QStringLiteral("sinks")}));
-  return match.hasMatch() ? match.captured(1).toDouble() / 1000 : -1;
-}
-
-bool StreamPlays(const TPulseDaemon& daemon) {
-  return daemon.Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
-      .contains(QStringLiteral("Corked: no"));
-}
-
 struct TServerFigures {
   double CpuPerMinute = 0;
   double WakeupsPerSecond = 0;
@@ -74,7 +60,7 @@ std::array<TServerFigures, kPlayers> MeasureRound(const QString& folder, const Q
   const std::unique_ptr<QProcess> paplay = StartReference(PaplayOn(file), paplayServer.Server());
   const auto allPlay = [&] {
     for (const TPulseDaemon* server : servers) {
-      if (!StreamPlays(*server)) return false;
+      if (!server->StreamPlays()) return false;
     }
     return true;
   };
@@ -95,7 +81,7 @@ std::array<TServerFigures, kPlayers> MeasureRound(const QString& folder, const Q
   for (int i = 0; i < kPlayers; ++i) {
     figures[i] = {(after[i].CpuSeconds - before[i].CpuSeconds) * 60 / elapsed,
                   double(after[i].Wakeups - before[i].Wakeups) / elapsed,
-                  SinkLatencyMs(*servers[i])};
+                  servers[i]->SinkLatencyMs().value_or(-1)};
   }
   EndChildProcess(*mpv);
   EndChildProcess(*paplay);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -184,4 +185,16 @@ QString TPulseDaemon::Pactl(const QStringList& arguments) const {
   pactl.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), server_} + arguments);
   if (!pactl.waitForFinished(kStopTimeoutMs) || pactl.exitCode() != 0) return QString();
   return QString::fromLocal8Bit(pactl.readAllStandardOutput());
+}
+
+bool TPulseDaemon::StreamPlays() const {
+  return Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
+      .contains(QStringLiteral("Corked: no"));
+}
+
+std::optional<double> TPulseDaemon::SinkLatencyMs() const {
+  static const QRegularExpression configured(QStringLiteral("configured (\\d+) usec"));
+  const auto match = configured.match(Pactl({QStringLiteral("list"), QStringLiteral("sinks")}));
+  if (!match.hasMatch()) return std::nullopt;
+  return match.captured(1).toDouble() / 1000;
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "tests/support/recording.h"
 
@@ -55,6 +56,10 @@ class TPulseDaemon {
   std::int64_t RecordedFrames() const;
   // Runs `pactl` against this server; its standard output, empty on failure.
   QString Pactl(const QStringList& arguments) const;
+  // Whether a stream plays on the server (is there and not corked).
+  bool StreamPlays() const;
+  // The latency the sink is configured to now, as the streams on it leave it.
+  std::optional<double> SinkLatencyMs() const;
 
  private:
   bool Start();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -36,4 +37,25 @@ void Require(bool ok, const QString& what) {
   if (ok) return;
   std::fprintf(stderr, "benchmark set-up failed: %s\n", qPrintable(what));
   std::exit(1);
+}
+
+TReference PaplayOn(const QString& file) {
+  return {QStringLiteral("paplay"), QStringLiteral("paplay"), {file}};
+}
+
+TReference MpvOn(const QString& file) {
+  return {QStringLiteral("mpv"),
+          QStringLiteral("mpv"),
+          {QStringLiteral("--no-config"), QStringLiteral("--no-video"),
+           QStringLiteral("--ao=pulse"), QStringLiteral("--really-quiet"), file}};
+}
+
+std::unique_ptr<QProcess> StartReference(const TReference& reference, const QString& server) {
+  auto process = std::make_unique<QProcess>();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PULSE_SERVER"), server);
+  process->setProcessEnvironment(environment);
+  process->start(reference.Program, reference.Arguments);
+  Require(process->waitForStarted(), reference.Name + QStringLiteral(" did not start"));
+  return process;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "tests/e2e/player_process.h"
@@ -16,3 +18,13 @@ std::optional<std::int64_t> WaitForSoundFrom(const TPulseDaemon& daemon, std::in
                                              int timeoutMs);
 // Stops the benchmark with a message when a set-up step failed.
 void Require(bool ok, const QString& what);
+
+// Another player started on a file with a server's address, to measure beside the player.
+struct TReference {
+  QString Name;
+  QString Program;
+  QStringList Arguments;
+};
+TReference PaplayOn(const QString& file);
+TReference MpvOn(const QString& file);
+std::unique_ptr<QProcess> StartReference(const TReference& reference, const QString& server);

@@ -4,7 +4,6 @@
 // costs the player's window thread and the X server.
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -64,23 +63,6 @@ void PrintThreads(const std::map<qint64, TThreadCpu>& before,
     PrintFigure(QStringLiteral("  velmora thread %1 (%2) per minute").arg(tid).arg(thread.Name),
                 used * 60 / seconds, QStringLiteral("s"));
   }
-}
-
-// Another player started on a file with the server's address; what it used is printed beside.
-struct TReference {
-  QString Name;
-  QString Program;
-  QStringList Arguments;
-};
-
-std::unique_ptr<QProcess> StartReference(const TReference& reference, const QString& server) {
-  auto process = std::make_unique<QProcess>();
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("PULSE_SERVER"), server);
-  process->setProcessEnvironment(environment);
-  process->start(reference.Program, reference.Arguments);
-  Require(process->waitForStarted(), reference.Name + QStringLiteral(" did not start"));
-  return process;
 }
 
 // What a banner frame costs, beside what a frame costs here at the least: a Qt timer that draws
@@ -203,8 +185,7 @@ void RunCpuBench(int seconds) {
       WriteTone(media.filePath(QStringLiteral("long.wav")),
                 {440, (seconds + 30) * 1000LL, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16});
   const auto shares =
-      MeasureBeside(media.path(), QStringLiteral("*.wav"),
-                    {{QStringLiteral("paplay"), QStringLiteral("paplay"), {file}}}, seconds, true);
+      MeasureBeside(media.path(), QStringLiteral("*.wav"), {PaplayOn(file)}, seconds, true);
   PrintNoteOfStretch(seconds, QStringLiteral("16-bit stereo 44.1 kHz WAV"));
   PrintFigure(QStringLiteral("velmora share of one core"), shares[0], QStringLiteral("%"),
               QStringLiteral("<= %1 %").arg(kGoalPercentOfCore), shares[0] <= kGoalPercentOfCore);
@@ -225,13 +206,7 @@ void RunAacCpuBench(int seconds) {
                                    {QStringLiteral("-c:a"), QStringLiteral("aac")});
   const QString wave = WriteTone(decoded.filePath(QStringLiteral("long.wav")), tone);
   const auto shares =
-      MeasureBeside(media.path(), QStringLiteral("*.m4a"),
-                    {{QStringLiteral("paplay"), QStringLiteral("paplay"), {wave}},
-                     {QStringLiteral("mpv"),
-                      QStringLiteral("mpv"),
-                      {QStringLiteral("--no-config"), QStringLiteral("--no-video"),
-                       QStringLiteral("--ao=pulse"), QStringLiteral("--really-quiet"), aac}}},
-                    seconds);
+      MeasureBeside(media.path(), QStringLiteral("*.m4a"), {PaplayOn(wave), MpvOn(aac)}, seconds);
   PrintNoteOfStretch(seconds, QStringLiteral("AAC (FFmpeg's encoder, 128 kb/s) stereo 44.1 kHz "
                                              "in MPEG-4; paplay plays the same tone as a WAV"));
   const double goal = shares[1] * kGoalTimesPaplay;

@@ -1,5 +1,6 @@
 // Runs the benchmarks named on the command line (all of them without names) and prints their
-// figures. "--cpu-seconds N" sets the stretch the CPU benchmark measures over (60 by default).
+// figures. "--cpu-seconds N" sets the stretch the CPU and server benchmarks measure over (60 by
+// default).
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
@@ -23,24 +24,27 @@ int main(int argc, char** argv) {
   const std::map<QString, std::function<void()>> benches = {
       {QStringLiteral("cpu"), [cpuSeconds] { RunCpuBench(cpuSeconds); }},
       {QStringLiteral("aac-cpu"), [cpuSeconds] { RunAacCpuBench(cpuSeconds); }},
+      {QStringLiteral("server"), [cpuSeconds] { RunServerBench(cpuSeconds); }},
       {QStringLiteral("memory"), RunMemoryBench},
       {QStringLiteral("latency"), RunLatencyBench},
       {QStringLiteral("folder"), RunFolderBench},
       {QStringLiteral("gap"), RunGapBench},
+      {QStringLiteral("type-gap"), RunTypeGapBench},
       {QStringLiteral("stall"), RunStallBench},
       {QStringLiteral("answer"), RunAnswerBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"),     QStringLiteral("aac-cpu"), QStringLiteral("memory"),
-             QStringLiteral("latency"), QStringLiteral("folder"),  QStringLiteral("gap"),
-             QStringLiteral("stall"),   QStringLiteral("answer")};
+    names = {QStringLiteral("cpu"),    QStringLiteral("aac-cpu"),  QStringLiteral("server"),
+             QStringLiteral("memory"), QStringLiteral("latency"),  QStringLiteral("folder"),
+             QStringLiteral("gap"),    QStringLiteral("type-gap"), QStringLiteral("stall"),
+             QStringLiteral("answer")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
       std::fprintf(stderr,
                    "usage: velmora_bench [--cpu-seconds N] "
-                   "[cpu|aac-cpu|memory|latency|folder|gap|stall|answer]...\n");
+                   "[cpu|aac-cpu|server|memory|latency|folder|gap|type-gap|stall|answer]...\n");
       return 2;
     }
     bench->second();

@@ -46,6 +46,14 @@ double PeakMemoryMb(const QByteArray& status) {
   return 0;
 }
 
+std::int64_t VoluntarySwitches(const QByteArray& status) {
+  for (const QByteArray& line : status.split('\n')) {
+    if (line.startsWith("voluntary_ctxt_switches:"))
+      return line.split(':').value(1).trimmed().toLongLong();
+  }
+  return 0;
+}
+
 // The scheduler's count for one task (a thread's folder under /proc), else its stat ticks.
 double RunSeconds(const QString& task) {
   const QByteArray schedstat = ReadFile(task + QStringLiteral("/schedstat"));
@@ -65,7 +73,9 @@ std::map<qint64, TThreadCpu> ReadThreadCpu(qint64 pid) {
   for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     const QString task = tasks + u'/' + tid;
     const QByteArray stat = ReadFile(task + QStringLiteral("/stat"));
-    if (!stat.isEmpty()) threads[tid.toLongLong()] = {CommandName(stat), RunSeconds(task)};
+    if (stat.isEmpty()) continue;
+    threads[tid.toLongLong()] = {CommandName(stat), RunSeconds(task),
+                                 VoluntarySwitches(ReadFile(task + QStringLiteral("/status")))};
   }
   return threads;
 }
@@ -73,5 +83,11 @@ std::map<qint64, TThreadCpu> ReadThreadCpu(qint64 pid) {
 double SumOfThreads(const std::map<qint64, TThreadCpu>& threads) {
   double sum = 0;
   for (const auto& [tid, thread] : threads) sum += thread.CpuSeconds;
+  return sum;
+}
+
+std::int64_t WakeupsOfThreads(const std::map<qint64, TThreadCpu>& threads) {
+  std::int64_t sum = 0;
+  for (const auto& [tid, thread] : threads) sum += thread.Wakeups;
   return sum;
 }

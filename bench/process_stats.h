@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <map>
 
 // What the kernel says about a running process, from /proc/<pid>.
@@ -19,7 +20,10 @@ TProcessStats ReadProcessStats(qint64 pid);
 struct TThreadCpu {
   QString Name;
   double CpuSeconds = 0;
+  std::int64_t Wakeups = 0;  // how often it went to sleep and was woken (voluntary switches)
 };
 std::map<qint64, TThreadCpu> ReadThreadCpu(qint64 pid);
 // The CPU seconds of all those threads together.
 double SumOfThreads(const std::map<qint64, TThreadCpu>& threads);
+// Their wake-ups together.
+std::int64_t WakeupsOfThreads(const std::map<qint64, TThreadCpu>& threads);

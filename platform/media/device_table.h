@@ -10,6 +10,8 @@ class TMediaDevices;
 // Opens a file of one type on its device, with what the devices share; throws EMCIDeviceError.
 using TDeviceOpener = std::unique_ptr<TMediaSource> (*)(const QString& path,
                                                         const TMediaDevices& devices);
+// Readies a device, with what the devices share, for its first file; returns at once.
+using TDevicePreparer = void (*)(const TMediaDevices& devices);
 
 // A type of file the devices play, as the system associates extensions with devices: its
 // extension without the dot, what a person calls it ("wave audio", "FLAC", "MIDI"), the
@@ -19,7 +21,7 @@ struct TMediaType {
   const char* Extension;
   const char* Kind;
   TDeviceOpener Open;
-  void (*Prepare)() = nullptr;
+  TDevicePreparer Prepare = nullptr;
 };
 
 // The extension of the last component of `path`, without the dot; empty when it has none.

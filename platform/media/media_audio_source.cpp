@@ -52,6 +52,6 @@ std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path, const TMediaDe
   return std::make_unique<TMediaAudioSource>(OpenRegularFile(path), path);
 }
 
-void PrepareMediaAudio() {
+void PrepareMediaAudio(const TMediaDevices&) {
   static const std::jthread loading([] { AvLibrary(); });
 }

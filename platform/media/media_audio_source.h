@@ -44,4 +44,4 @@ std::unique_ptr<TMediaSource> OpenMediaAudio(const QString& path, const TMediaDe
 // Loading FFmpeg's libraries takes about 40 ms, on the first open of a file of theirs: the
 // first call loads them on a thread of its own, so that open does not lengthen the gap before
 // it. Returns at once; the thread is joined when the program ends.
-void PrepareMediaAudio();
+void PrepareMediaAudio(const TMediaDevices&);

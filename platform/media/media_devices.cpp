@@ -23,6 +23,6 @@ void TMediaDevices::PrepareFor(const QStringList& names) const {
     if (seen.contains(extension)) continue;
     seen.insert(extension);
     const TMediaType* type = MediaTypeFor(extension);
-    if (type != nullptr && type->Prepare != nullptr) type->Prepare();
+    if (type != nullptr && type->Prepare != nullptr) type->Prepare(*this);
   }
 }

@@ -46,7 +46,7 @@ std::unique_ptr<TMediaSource> OpenModule(const QString& path, const TMediaDevice
   return std::make_unique<TModuleSource>(bytes, path);
 }
 
-void PrepareModules() {
+void PrepareModules(const TMediaDevices&) {
   static const std::jthread preparing([] {
     // Not a module: turning it away is enough for the tables to be built.
     const char notAModule = 0;

@@ -37,4 +37,4 @@ std::unique_ptr<TMediaSource> OpenModule(const QString& path, const TMediaDevice
 // libopenmpt builds its resampling tables when it first looks at a file, about 20 ms: the
 // first call does that on a thread of its own, so the first module's open does not lengthen
 // the gap before it. Returns at once; the thread is joined when the program ends.
-void PrepareModules();
+void PrepareModules(const TMediaDevices&);

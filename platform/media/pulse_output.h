@@ -11,9 +11,11 @@
 // Sound out through the PulseAudio client API (PipeWire desktops serve it too). The server's
 // write requests are answered by copying what the play's decoder has ready; when it has too
 // little, the rest follows as soon as the decoder has more. The server asks for sound in large
-// steps, so a play costs about ten wake-ups a second, while the device itself keeps only about
-// 10 ms (what is left of the buffer after two refill steps, halved): start, pause (cork) and
-// stop (flush) stay prompt even on devices that cannot take back what they were given.
+// steps, so a play costs the output about ten wake-ups a second. The device keeps 50 ms, as
+// desktop players leave it: the server (and PipeWire's graph, whose quantum follows it) then
+// wakes some twenty times a second for the device, where 10 ms cost it a hundred; start,
+// pause (cork) and stop (flush) stay within one device block even on devices that cannot take
+// back what they were given.
 // The volume is the stream's own on the server (a desktop mixer shows it as the player's),
 // known again whenever the server changes it; once set here, every later stream of the
 // output starts with it.
@@ -33,8 +35,11 @@
 // finds the server again when it is back. Nothing else waits.
 class TPulseOutput : public TAudioOutput {
  public:
-  static constexpr int kBufferMs = 220;
+  static constexpr int kDeviceMs = 50;
   static constexpr int kRefillMs = 100;
+  // With the latency adjusted, the server halves what is left of the buffer after two refill
+  // steps for the device.
+  static constexpr int kBufferMs = 2 * kRefillMs + 2 * kDeviceMs;
   static constexpr int kStartMs = 10;
   // The longest a caller waits for an answer of the server.
   static constexpr int kAnswerMs = 50;

@@ -119,3 +119,7 @@ std::unique_ptr<TMediaSource> OpenSequencer(const QString& path, const TMediaDev
   return std::make_unique<TSequencerSource>(std::move(engine), WithMetricalTiming(*smf, *timing),
                                             *timing);
 }
+
+void PrepareSequencer(const TMediaDevices& devices) {
+  devices.Synths().Prepare();
+}

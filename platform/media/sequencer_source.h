@@ -48,3 +48,7 @@ class TSequencerSource : public TMediaSource {
 // Opens an SMF, or an RMI that wraps one, on the sequencer with an engine of the devices'
 // synthesizers. Throws EMCIDeviceError.
 std::unique_ptr<TMediaSource> OpenSequencer(const QString& path, const TMediaDevices& devices);
+// Loading the soundfont takes some 40 to 120 ms, on the first open of a MIDI file: this loads
+// an engine into the devices' synthesizers ahead, on a thread of its own, so that open does
+// not lengthen the gap before it. Returns at once.
+void PrepareSequencer(const TMediaDevices& devices);

@@ -1,7 +1,9 @@
 #include "platform/media/synth_pool.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/media/device_errors.h"
@@ -23,13 +25,19 @@ void SilenceLog() {
   });
 }
 
+std::unique_ptr<TSynthEngine> NewEngine() {
+  return std::make_unique<TSynthEngine>(QLatin1String(kSoundfontFolder));
+}
+
 }  // namespace
 
 class TIdleSynths {
  public:
-  // An idle engine, or nullptr.
+  // An idle engine, or nullptr; an engine being loaded ahead is waited for, being nearer to
+  // ready than a new one.
   std::unique_ptr<TSynthEngine> Take() {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    loaded_.wait(lock, [this] { return !loading_; });
     if (engines_.empty()) return nullptr;
     std::unique_ptr<TSynthEngine> engine = std::move(engines_.back());
     engines_.pop_back();
@@ -38,12 +46,45 @@ class TIdleSynths {
 
   void Give(std::unique_ptr<TSynthEngine> engine) {
     const std::lock_guard lock(mutex_);
-    if (engines_.size() < kIdleEnginesKept) engines_.push_back(std::move(engine));
+    Keep(std::move(engine));
+  }
+
+  void Prepare() {
+    const std::lock_guard lock(mutex_);
+    if (loader_.joinable()) return;
+    loading_ = true;
+    loader_ = std::jthread([this] { Load(); });
+  }
+
+  std::size_t Idle() {
+    const std::lock_guard lock(mutex_);
+    return engines_.size();
   }
 
  private:
+  void Load() {
+    std::unique_ptr<TSynthEngine> engine;
+    try {
+      engine = NewEngine();
+    } catch (const EMCIDeviceError&) {
+      // The open that needs an engine tries again and reports why none loads.
+    }
+    const std::lock_guard lock(mutex_);
+    if (engine) Keep(std::move(engine));
+    loading_ = false;
+    loaded_.notify_all();
+  }
+
+  // With the lock held.
+  void Keep(std::unique_ptr<TSynthEngine> engine) {
+    if (engines_.size() < kIdleEnginesKept) engines_.push_back(std::move(engine));
+  }
+
   std::mutex mutex_;
+  std::condition_variable loaded_;
   std::vector<std::unique_ptr<TSynthEngine>> engines_;
+  bool loading_ = false;
+  std::jthread loader_;  // last: joined before what it uses goes
 };
 
 TSynthEngine::TSynthEngine(const QString& soundfontFolder) {
@@ -100,6 +141,14 @@ TSynthPool::TSynthPool() : idle_(std::make_shared<TIdleSynths>()) {}
 
 TSynthLease TSynthPool::Take() const {
   std::unique_ptr<TSynthEngine> engine = idle_->Take();
-  if (!engine) engine = std::make_unique<TSynthEngine>(QLatin1String(kSoundfontFolder));
+  if (!engine) engine = NewEngine();
   return TSynthLease(engine.release(), TSynthReturn{idle_});
+}
+
+void TSynthPool::Prepare() const {
+  idle_->Prepare();
+}
+
+std::size_t TSynthPool::IdleEngines() const {
+  return idle_->Idle();
 }

@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 // A synthesizer rendering stereo float at 44100 Hz without an audio driver, with a General MIDI
@@ -56,9 +57,14 @@ class TSynthPool {
  public:
   TSynthPool();
 
-  // An idle engine, or a new one when all are lent out.
-  // Throws EMCIDeviceError when no General MIDI soundfont is installed.
+  // An idle engine, the one being loaded ahead once it is ready, or a new one when all are
+  // lent out. Throws EMCIDeviceError when no General MIDI soundfont is installed.
   TSynthLease Take() const;
+  // Loads an engine ahead, once for the pool, on a thread of its own (joined when the pool
+  // goes), so the first MIDI file's open does not wait for the soundfont. Returns at once; a
+  // soundfont that fails to load is reported by the open that needs it.
+  void Prepare() const;
+  std::size_t IdleEngines() const;
 
  private:
   std::shared_ptr<TIdleSynths> idle_;

@@ -122,6 +122,21 @@ TEST_F(PulsePlayerTest, AServerThatGoesAwayGivesAFailureNotice) {
   EXPECT_EQ(player.Mode(), mpNotReady);
 }
 
+// The server wakes for the device as often as the device's latency is short: a play leaves it
+// where desktop players leave it, not lower.
+TEST(PulseSinkLatency, APlayLeavesTheSinkAtADesktopPlayersLatency) {
+  TPulseDaemon daemon(TPulseDaemon::TMonitor::Unrecorded);
+  ASSERT_TRUE(daemon.Ok()) << daemon.Error().toStdString();
+  ToneOpener opener;
+  opener.tone = {{44100, 2}, 440, 3000};
+  TMediaPlayer player(opener.Backend());
+  player.SetFileName(kTone);
+  player.Open();
+  player.Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return daemon.StreamPlays(); }, 3000));
+  EXPECT_EQ(daemon.SinkLatencyMs(), std::optional<double>(TPulseOutput::kDeviceMs));
+}
+
 TEST(PulseWithoutServer, OpenFailsFastWithAClearMessage) {
   QTemporaryDir dir;
   const QByteArray previous = qgetenv("PULSE_SERVER");

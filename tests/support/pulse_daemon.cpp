@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -38,8 +39,9 @@ void Stop(std::unique_ptr<QProcess>& process) {
 
 }  // namespace
 
-TPulseDaemon::TPulseDaemon()
-    : previousServer_(qgetenv("PULSE_SERVER")),
+TPulseDaemon::TPulseDaemon(TMonitor monitor)
+    : monitor_(monitor),
+      previousServer_(qgetenv("PULSE_SERVER")),
       hadServer_(qEnvironmentVariableIsSet("PULSE_SERVER")) {
   if (!Start()) {
     if (error_.isEmpty()) error_ = QStringLiteral("the test sound server did not start");
@@ -84,7 +86,12 @@ bool TPulseDaemon::Start() {
            QStringLiteral("/native"),
        QStringLiteral("-L"), QStringLiteral("module-null-sink norewinds=1 sink_name=") + kSink});
   if (!daemon_ || !WaitUntilServing()) return false;
+  if (monitor_ == TMonitor::Recorded && !StartRecording()) return false;
+  qputenv("PULSE_SERVER", server_.toLocal8Bit());
+  return true;
+}
 
+bool TPulseDaemon::StartRecording() {
   const QStringList format = {
       QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
       QStringLiteral("--channels=%1").arg(kChannels), QStringLiteral("--raw")};
@@ -97,9 +104,7 @@ bool TPulseDaemon::Start() {
                                  QStringLiteral("--latency-msec=10")} +
                          format,
                      QProcess::nullDevice(), recordingPath_);
-  if (!keepAlive_ || !recorder_ || !WaitUntilRecording()) return false;
-  qputenv("PULSE_SERVER", server_.toLocal8Bit());
-  return true;
+  return keepAlive_ && recorder_ && WaitUntilRecording();
 }
 
 std::unique_ptr<QProcess> TPulseDaemon::Launch(const QString& program, const QStringList& arguments,
@@ -135,6 +140,10 @@ bool TPulseDaemon::WaitUntilRecording() {
   if (PollUntil([this] { return RecordedFrames() > 0; })) return true;
   error_ = QStringLiteral("the monitor recording does not start");
   return false;
+}
+
+qint64 TPulseDaemon::Pid() const {
+  return daemon_ ? daemon_->processId() : 0;
 }
 
 void TPulseDaemon::Kill() {
@@ -176,4 +185,16 @@ QString TPulseDaemon::Pactl(const QStringList& arguments) const {
   pactl.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), server_} + arguments);
   if (!pactl.waitForFinished(kStopTimeoutMs) || pactl.exitCode() != 0) return QString();
   return QString::fromLocal8Bit(pactl.readAllStandardOutput());
+}
+
+bool TPulseDaemon::StreamPlays() const {
+  return Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
+      .contains(QStringLiteral("Corked: no"));
+}
+
+std::optional<double> TPulseDaemon::SinkLatencyMs() const {
+  static const QRegularExpression configured(QStringLiteral("configured (\\d+) usec"));
+  const auto match = configured.match(Pactl({QStringLiteral("list"), QStringLiteral("sinks")}));
+  if (!match.hasMatch()) return std::nullopt;
+  return match.captured(1).toDouble() / 1000;
 }

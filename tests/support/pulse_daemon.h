@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "tests/support/recording.h"
 
@@ -21,13 +22,18 @@
 //   ASSERT_TRUE(daemon.Ok()) << daemon.Error().toStdString();
 //   ... play ...
 //   TRecording heard = daemon.Recording();
+//
+// An unrecorded one has neither the recording nor the keep-alive: the recorder's short
+// latency would set the sink's, which is left to the players instead.
 class TPulseDaemon {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kChannels = 2;
   static constexpr char kSink[] = "test_sink";
 
-  TPulseDaemon();
+  enum class TMonitor { Recorded, Unrecorded };
+
+  explicit TPulseDaemon(TMonitor monitor = TMonitor::Recorded);
   ~TPulseDaemon();
   TPulseDaemon(const TPulseDaemon&) = delete;
   TPulseDaemon& operator=(const TPulseDaemon&) = delete;
@@ -36,6 +42,8 @@ class TPulseDaemon {
   const QString& Error() const { return error_; }
   // The value of PULSE_SERVER that reaches it.
   const QString& Server() const { return server_; }
+  // The daemon's process id; 0 when it is not running.
+  qint64 Pid() const;
 
   // The server goes away at once, as if it crashed.
   void Kill();
@@ -48,15 +56,22 @@ class TPulseDaemon {
   std::int64_t RecordedFrames() const;
   // Runs `pactl` against this server; its standard output, empty on failure.
   QString Pactl(const QStringList& arguments) const;
+  // Whether a stream plays on the server (is there and not corked).
+  bool StreamPlays() const;
+  // The latency the sink is configured to now, as the streams on it leave it.
+  std::optional<double> SinkLatencyMs() const;
 
  private:
   bool Start();
+  // The keep-alive stream and the recording of the sink's monitor.
+  bool StartRecording();
   std::unique_ptr<QProcess> Launch(const QString& program, const QStringList& arguments,
                                    const QString& input = QProcess::nullDevice(),
                                    const QString& output = QProcess::nullDevice());
   bool WaitUntilServing();
   bool WaitUntilRecording();
 
+  const TMonitor monitor_;
   QTemporaryDir dir_;
   QString server_;
   QString recordingPath_;

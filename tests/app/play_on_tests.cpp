@@ -13,6 +13,7 @@
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/list_input.h"
+#include "tests/support/real_error_boxes.h"
 #include "tests/support/recorded_errors.h"
 
 namespace {
@@ -266,28 +267,21 @@ TEST_F(PlayOnTest, AMissingOutputIsReportedOnceHoweverManyFilesTryIt) {
 TEST_F(PlayOnTest, TheLostOutputsBoxClosesWhenTheOutputReturns) {
   const QString music = MakeMusic(kThree);
   TVelmora& form = StartOn(music);
-  Application->SetErrorReport({});  // the real message box
   bool boxOpened = false;
-  bool forced = false;
   QTimer back;
   back.setSingleShot(true);
   QObject::connect(&back, &QTimer::timeout, [&] {
     boxOpened = QApplication::activeModalWidget() != nullptr;
     sink_.SetUnreachable(QString());
   });
-  QTimer safety;
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [&] {
-    forced = true;
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
-  });
   back.start(100);
-  safety.start(5 * TMediaPlayer::kOutputCheckMs);
-  LoseSoundOut(QStringLiteral("Connection terminated"));
-  Application->ProcessMessages();  // returns once the box is closed
-  RecordedErrors::Install(*Application);
+  {
+    const TRealErrorBoxes boxes(5 * TMediaPlayer::kOutputCheckMs);
+    LoseSoundOut(QStringLiteral("Connection terminated"));
+    Application->ProcessMessages();  // returns once the box is closed
+    EXPECT_FALSE(boxes.ClosedByTheLimit());
+  }
   EXPECT_TRUE(boxOpened);
-  EXPECT_FALSE(forced);
   ASSERT_TRUE(WaitForPlaying());
 
   MakeMusic(kThree, {QStringLiteral("b.wav")});

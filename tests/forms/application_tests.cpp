@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/forms/application.h"
 #include "platform/forms/glyph.h"
+#include "tests/support/real_error_boxes.h"
 #include "tests/support/recorded_errors.h"
 
 #include <QApplication>
@@ -109,26 +110,17 @@ TEST_F(HeldReportTest, AHeldReportWithdrawnIsNeverShown) {
 
 // The message box itself: withdrawn, it closes; another error's withdrawal leaves it open.
 TEST(ApplicationTest, AWithdrawnReportClosesItsBox) {
-  Application->SetErrorReport({});
   const EMCIDeviceError gone(QStringLiteral("gone"));
   bool openAfterOtherWithdrawn = false;
-  bool forced = false;
   QTimer::singleShot(50, [] { Application->WithdrawReport(EMCIDeviceError(QStringLiteral("x"))); });
   QTimer::singleShot(100, [&] {
     openAfterOtherWithdrawn = QApplication::activeModalWidget() != nullptr;
     Application->WithdrawReport(gone);
   });
-  QTimer safety;
-  safety.setSingleShot(true);
-  QObject::connect(&safety, &QTimer::timeout, [&] {
-    forced = true;
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
-  });
-  safety.start(5000);
+  const TRealErrorBoxes boxes(5000);
   Application->Dispatch([&] { throw gone; });
-  RecordedErrors::Install(*Application);
   EXPECT_TRUE(openAfterOtherWithdrawn);
-  EXPECT_FALSE(forced);
+  EXPECT_FALSE(boxes.ClosedByTheLimit());
 }
 
 TEST(ApplicationTest, ErrorTextsAreTheSystemOnes) {

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <optional>
 
 #include "app/media_keys.h"
 #include "app/velmora.h"
 #include "assets/pictures.h"
 #include "platform/filectrl/settings_location.h"
 #include "platform/forms/application.h"
+#include "platform/forms/display_guard.h"
 #include "platform/forms/window_platform.h"
 #include "platform/media/decoder.h"
 
@@ -16,7 +18,10 @@ constexpr int kDecoderEndMs = 200;
 
 int main(int argc, char** argv) {
   PreferStayOnTopPlatform(argc, argv);
+  // Only opening the display is guarded: a window that cannot appear is said in one line.
+  std::optional<TDisplayGuard> noDisplay(std::in_place, "velmora");
   QApplication qt(argc, argv);
+  noDisplay.reset();
   TApplication application(QCoreApplication::applicationFilePath());
   Pictures::Init();
   int status = 0;

@@ -10,6 +10,7 @@
 #include "platform/filectrl/user_folders.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
+#include "platform/media/device_table.h"
 #include "platform/settings/ini_file.h"
 
 namespace {
@@ -44,8 +45,12 @@ void TVelmora::ApplyStartFolder(const QString& folder, const QString& musicFolde
 void TVelmora::FormCreate() {
   auto settings = std::make_unique<TIniFile>(settingsPath_);
 
-  FileListBox1->SetMask(
-      settings->ReadString(kSection, QStringLiteral("Ext"), QStringLiteral("*.wav")));
+  // Out of the box the list shows whatever the player plays; a mask that is set, even an
+  // empty one, is taken as written.
+  const QString ext = QStringLiteral("Ext");
+  FileListBox1->SetMask(settings->ValueExists(kSection, ext)
+                            ? settings->ReadString(kSection, ext, {})
+                            : PlayedTypesMask());
   FocusOnPlay = settings->ReadBool(kSection, QStringLiteral("Focus"), false);
 
   // The click turns "Mode " followed by mode - 1 into the hint of that mode.

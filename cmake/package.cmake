@@ -1,7 +1,8 @@
 # cpack -G DEB: a Debian package of what cmake/install.cmake installs, under /usr. The shared
 # libraries' packages are found by dpkg-shlibdeps; what the program loads by itself is named
 # here: Qt's platform plugins, FFmpeg's libraries (loaded when the first file of theirs opens,
-# Debian 12's sonames) and the General MIDI soundfont for MIDI files.
+# their packages those of the versions the media device is built with) and the General MIDI
+# soundfont for MIDI files.
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "The Velmora developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tiny always-on-top player of the files of one folder")
@@ -19,8 +20,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Velmora developers <developers@velmora.io>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, libavformat59, libavcodec59, libavutil57, libswresample4")
+get_property(av_packages GLOBAL PROPERTY VELMORA_AV_PACKAGES)
+list(JOIN av_packages ", " av_depends)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ${av_depends}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation2")
 
 include(CPack)

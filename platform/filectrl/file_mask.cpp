@@ -63,12 +63,27 @@ QString ExpressionOf(const QString& piece) {
   return expression + QStringLiteral("\\z");
 }
 
+// The extension a piece "*.ext" names, ext of ASCII letters and digits only; empty for any
+// other piece.
+QString ExtensionPiece(QStringView piece) {
+  if (piece.size() < 3 || !piece.startsWith(u"*.")) return {};
+  for (const QChar c : piece.mid(2)) {
+    if (c.unicode() > 0x7F || !c.isLetterOrNumber()) return {};
+  }
+  return piece.mid(2).toString().toCaseFolded();
+}
+
 }  // namespace
 
 TFileMask::TFileMask(const QString& mask) : text_(mask) {
   const auto options =
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
   for (const QString& piece : mask.split(u';', Qt::SkipEmptyParts)) {
+    const QString extension = ExtensionPiece(piece);
+    if (!extension.isEmpty()) {
+      extensions_.insert(extension);
+      continue;
+    }
     QRegularExpression expression(ExpressionOf(WellFormed(piece)), options);
     expression.optimize();
     pieces_.append(std::move(expression));
@@ -76,6 +91,8 @@ TFileMask::TFileMask(const QString& mask) : text_(mask) {
 }
 
 bool TFileMask::Matches(const QString& name) const {
+  const qsizetype dot = name.lastIndexOf(u'.');
+  if (dot >= 0 && extensions_.contains(name.mid(dot + 1).toCaseFolded())) return true;
   const QString subject = WellFormed(name);
   for (const QRegularExpression& piece : pieces_) {
     if (piece.match(subject).hasMatch()) return true;

@@ -1,6 +1,8 @@
 #include "platform/filectrl/list_row_delegate.h"
 
+#include <QHelpEvent>
 #include <QListView>
+#include <QToolTip>
 
 #include "platform/filectrl/list_look.h"
 
@@ -39,4 +41,21 @@ void TListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   // The style marks the current row with a tinted frame that looks like a selection.
   if (!option.state.testFlag(QStyle::State_Selected)) indented.state &= ~QStyle::State_HasFocus;
   QStyledItemDelegate::paint(painter, indented, index);
+}
+
+bool TListRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() != QEvent::ToolTip || !index.isValid()) {
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+  const QRect row = view->visualRect(index);
+  const bool cut =
+      row.left() < 0 || row.left() + sizeHint(option, index).width() > view->viewport()->width();
+  if (cut) {
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                       row);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }

@@ -7,8 +7,9 @@
 class QListView;
 
 // The rows of a list: one fixed height, each row drawn indented by the number of steps
-// stored with its item. Only a selected row is drawn highlighted. Setting itself up on the
-// list gives the list its start look too.
+// stored with its item. Only a selected row is drawn highlighted. A row whose name the list
+// cuts shows the whole name as its tooltip. Setting itself up on the list gives the list its
+// start look too.
 class TListRowDelegate : public QStyledItemDelegate {
  public:
   static constexpr int kIndentRole = Qt::UserRole + 1;
@@ -25,6 +26,8 @@ class TListRowDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
 
  private:
   int rowHeight_;

@@ -2,37 +2,62 @@
 
 #include <dlfcn.h>
 
-#include <string>
+#include <QStringList>
+
+#include "platform/media/shared_library.h"
 
 namespace {
 
-// The libraries of the versions the device was built against, by their sonames.
-struct THandles {
-  void* avformat = dlopen("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_LAZY);
-  void* avcodec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_LAZY);
-  void* avutil = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_LAZY);
-  void* swresample =
-      dlopen("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR), RTLD_LAZY);
+struct TAvLoad {
+  TAvLibrary library;
+  QString failure;  // empty when every function was found
 };
 
-bool Load(TAvLibrary& library) {
-  const THandles handles;
-  bool all = true;
-#define VELMORA_AV_LOAD(from, function)                                              \
-  library.function =                                                                 \
-      handles.from == nullptr                                                        \
-          ? nullptr                                                                  \
-          : reinterpret_cast<decltype(&::function)>(dlsym(handles.from, #function)); \
-  all = all && library.function != nullptr;
+// One library of the version the device was built against, by its soname; the failures of
+// those that cannot be opened are added to `failures`.
+struct THandle {
+  THandle(const char* soname, const QStringList& folders, QStringList& failures) : soname(soname) {
+    QString why;
+    handle = OpenSharedLibrary(soname, folders, why);
+    if (handle == nullptr) failures << why;
+  }
+  QByteArray soname;
+  void* handle = nullptr;
+};
+
+TAvLoad Load() {
+  TAvLoad load;
+  const QStringList folders = SharedLibraryFolders();
+  QStringList failures;
+  const THandle avformat("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), folders,
+                         failures);
+  const THandle avcodec("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), folders, failures);
+  const THandle avutil("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), folders, failures);
+  const THandle swresample("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR), folders,
+                           failures);
+#define VELMORA_AV_LOAD(from, function)                                                  \
+  if (from.handle != nullptr) {                                                          \
+    load.library.function =                                                              \
+        reinterpret_cast<decltype(&::function)>(dlsym(from.handle, #function));          \
+    if (load.library.function == nullptr) failures << from.soname + " lacks " #function; \
+  }
   VELMORA_AV_FUNCTIONS(VELMORA_AV_LOAD)
 #undef VELMORA_AV_LOAD
-  return all;
+  load.failure = failures.join(QStringLiteral("; "));
+  return load;
+}
+
+const TAvLoad& Loaded() {
+  static const TAvLoad load = Load();
+  return load;
 }
 
 }  // namespace
 
 const TAvLibrary* AvLibrary() {
-  static TAvLibrary library;
-  static const bool loaded = Load(library);
-  return loaded ? &library : nullptr;
+  return Loaded().failure.isEmpty() ? &Loaded().library : nullptr;
+}
+
+QString AvLibraryFailure() {
+  return Loaded().failure;
 }

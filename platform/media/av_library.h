@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -58,3 +60,7 @@ struct TAvLibrary {
 
 // nullptr when the libraries, or a function of them, cannot be loaded.
 const TAvLibrary* AvLibrary();
+// Why AvLibrary() is nullptr: for each library that failed, its soname and why (not installed,
+// only other major versions installed, the loader's word, a function it lacks); empty when
+// they loaded.
+QString AvLibraryFailure();

@@ -41,8 +41,8 @@ EMCIDeviceError NoSoundfontInstalled(const QString& folder) {
           .arg(folder, QLatin1String(kPreferredSoundfont)));
 }
 
-EMCIDeviceError NoMediaLibraries(const QString& path) {
-  return EMCIDeviceError(QStringLiteral("FFmpeg's libraries, which play \"%1\", are not installed "
-                                        "(libavformat, libavcodec, libavutil, libswresample)")
-                             .arg(MediaDisplayName(path)));
+EMCIDeviceError NoMediaLibraries(const QString& path, const QString& why) {
+  return EMCIDeviceError(
+      QStringLiteral("FFmpeg's libraries, which play \"%1\", could not be loaded: %2")
+          .arg(MediaDisplayName(path), why));
 }

@@ -14,4 +14,5 @@ EMCIDeviceError NotAFile(const QString& path);
 // Names the file's kind by its type: "is not a valid FLAC file".
 EMCIDeviceError NotValidFile(const QString& path);
 EMCIDeviceError NoSoundfontInstalled(const QString& folder);
-EMCIDeviceError NoMediaLibraries(const QString& path);
+// `why` names the libraries looked for and why each failed (AvLibraryFailure).
+EMCIDeviceError NoMediaLibraries(const QString& path, const QString& why);

@@ -1,5 +1,6 @@
 #include "platform/media/device_table.h"
 
+#include <QStringList>
 #include <array>
 
 #include "platform/media/media_audio_source.h"
@@ -120,4 +121,12 @@ const TMediaType* MediaTypeFor(const QString& extension) {
 QString FileKind(const QString& extension) {
   const TMediaType* type = MediaTypeFor(extension);
   return type == nullptr ? QString() : QLatin1String(type->Kind);
+}
+
+QString PlayedTypesMask() {
+  QStringList pieces;
+  for (const TMediaType& type : kMediaTypes) {
+    pieces.append(QStringLiteral("*.") + QLatin1String(type.Extension));
+  }
+  return pieces.join(u';');
 }

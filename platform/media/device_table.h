@@ -30,3 +30,5 @@ QString FileExtension(const QString& path);
 const TMediaType* MediaTypeFor(const QString& extension);
 // What a person calls a file of this type; empty when no device plays it.
 QString FileKind(const QString& extension);
+// Every type the devices play as a file mask, in the table's order: "*.wav;*.aif;...".
+QString PlayedTypesMask();

@@ -14,6 +14,7 @@ add_library(platform_media_devices STATIC
   module_source.cpp module_source.h
   mpeg_audio_source.cpp mpeg_audio_source.h
   sequencer_source.cpp sequencer_source.h
+  shared_library.cpp shared_library.h
   soundfont.cpp soundfont.h
   synth_pool.cpp synth_pool.h
   wave_audio_source.cpp wave_audio_source.h
@@ -22,7 +23,15 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 # FFmpeg's libraries are loaded when the first file of theirs opens (av_library.cpp): only
-# their headers are used here.
+# their headers are used here, and the sonames it opens carry their major versions. The
+# package depends on the Debian packages of those sonames, named as Debian names a shared
+# library's package (libavformat.so.59 is in libavformat59).
+set(av_packages "")
+foreach(library libavformat libavcodec libavutil libswresample)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_${library}_VERSION}")
+  list(APPEND av_packages ${library}${major})
+endforeach()
+set_property(GLOBAL PROPERTY VELMORA_AV_PACKAGES ${av_packages})
 target_include_directories(platform_media_devices PUBLIC ${PROJECT_SOURCE_DIR}
   PRIVATE ${FFMPEG_INCLUDE_DIRS})
 target_link_libraries(platform_media_devices

@@ -9,7 +9,7 @@
 
 TMediaAudioSource::TMediaAudioSource(TFileHandle file, const QString& path)
     : file_(std::move(file)), name_(EncodeFileName(LastPathComponent(path))) {
-  if (AvLibrary() == nullptr) throw NoMediaLibraries(path);
+  if (AvLibrary() == nullptr) throw NoMediaLibraries(path, AvLibraryFailure());
   stream_ = Begin();
   if (!stream_) throw NotValidFile(path);
   format_ = stream_->Format();

@@ -87,14 +87,21 @@ void TIniFile::Parse(QByteArrayView text) {
   }
 }
 
+const QString* TIniFile::Find(const QString& section, const QString& key) const {
+  const auto keys = sections_.constFind(RequestedName(section));
+  if (keys == sections_.cend()) return nullptr;
+  const auto value = keys->constFind(RequestedName(key));
+  return value == keys->cend() ? nullptr : &*value;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+  return Find(section, key) != nullptr;
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& key,
                              const QString& defaultValue) const {
-  const auto keys = sections_.constFind(RequestedName(section));
-  if (keys != sections_.cend()) {
-    const auto value = keys->constFind(RequestedName(key));
-    if (value != keys->cend()) return *value;
-  }
-  return LeftCharacters(defaultValue, kMaxValueLength);
+  const QString* value = Find(section, key);
+  return value != nullptr ? *value : LeftCharacters(defaultValue, kMaxValueLength);
 }
 
 std::int32_t TIniFile::ReadInteger(const QString& section, const QString& key,

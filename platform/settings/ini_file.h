@@ -21,6 +21,8 @@ class TIniFile {
 
   explicit TIniFile(const QString& fileName);
 
+  // Whether the section holds the key, whatever its value (an empty one too).
+  bool ValueExists(const QString& section, const QString& key) const;
   // The value as stored; the default (cut to 255 characters) when the section or key is missing.
   QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
   // The value converted by TryStrToInt; the default when missing or not a number.
@@ -31,6 +33,8 @@ class TIniFile {
 
  private:
   void Parse(QByteArrayView text);
+  // The stored value of the key, or nullptr when the section or key is missing.
+  const QString* Find(const QString& section, const QString& key) const;
 
   // Folded section name -> folded key -> value.
   QHash<QString, QHash<QString, QString>> sections_;

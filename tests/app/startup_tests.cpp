@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QScreen>
 
 #include "platform/banner/gif_animator.h"
@@ -8,6 +9,7 @@
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
+#include "platform/media/device_table.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/recorded_errors.h"
 
@@ -17,7 +19,7 @@ using StartupTest = VelmoraFixture;
 
 TEST_F(StartupTest, NoSettingsFileGivesEveryDefault) {
   TVelmora& form = Start();
-  EXPECT_EQ(form.FileListBox1->Mask(), QStringLiteral("*.wav"));
+  EXPECT_EQ(form.FileListBox1->Mask(), PlayedTypesMask());
   EXPECT_FALSE(form.FocusOnPlay);
   EXPECT_EQ(form.SpeedButton1->Hint(), QStringLiteral("Mode 1 - Random"));
   EXPECT_EQ(form.Timer1->Interval(), 3000u);
@@ -170,6 +172,40 @@ TEST_F(StartupTest, MaskComesFromExtBeforeTheFirstRead) {
   TVelmora& form = Start();
   EXPECT_EQ(form.DirectoryListBox1->Directory(), music);
   EXPECT_EQ(form.FileListBox1->Count(), 2);
+}
+
+// Out of the box the music folder lists whatever the player plays; an "Ext" that is set is the
+// mask exactly as written, an empty one included.
+TEST_F(StartupTest, WithoutExtEveryPlayedTypeIsListedAndASetExtIsTheMask) {
+  MakeFolder(QStringLiteral("home/Music"),
+             {QStringLiteral("a.mp3"), QStringLiteral("b.FLAC"), QStringLiteral("c.ogg"),
+              QStringLiteral("d.wav"), QStringLiteral("e.mid"), QStringLiteral("f.xm"),
+              QStringLiteral("g.m4a"), QStringLiteral("h.jpg"), QStringLiteral("i.txt"),
+              QStringLiteral("j"), QStringLiteral("k.wav.part")});
+  const QString everyPlayed = QStringLiteral("a.mp3 b.FLAC c.ogg d.wav e.mid f.xm g.m4a");
+  const struct {
+    const char* settings;
+    QString listed;
+  } cases[] = {
+      {nullptr, everyPlayed},  // no settings file
+      {"", everyPlayed},       // a file without Ext
+      {"Mode=2", everyPlayed},
+      {"Ext=", QString()},                     // set, and empty
+      {"Ext=*.wav", QStringLiteral("d.wav")},  // the old default, as written
+      {"ext=*.MP3;*.flac", QStringLiteral("a.mp3 b.FLAC")},
+      {"Ext=*.jpg;j", QStringLiteral("h.jpg j")},  // not played, listed as asked
+  };
+  for (const auto& c : cases) {
+    QFile::remove(Path(QStringLiteral("velmora.ini")));
+    if (c.settings != nullptr) WriteSettings(QLatin1String(c.settings));
+    TVelmora& form = Start();
+    QStringList listed;
+    for (int row = 0; row < form.FileListBox1->Count(); ++row) {
+      listed << form.FileListBox1->item(row)->text();
+    }
+    EXPECT_EQ(listed.join(u' '), c.listed) << "settings: " << (c.settings ? c.settings : "none");
+    RecordedErrors::Take();  // the empty files do not play
+  }
 }
 
 // A type whose first open loads a library is loaded while the file before it plays: each list

@@ -24,8 +24,13 @@ extra=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -vxF -f <(printf '%
 entry=$root/share/applications/velmora.desktop
 [ -x "$root/bin/$(desktop_key "$entry" Exec)" ] || fail "Exec= is not the installed program"
 icon=$(desktop_key "$entry" Icon)
-file "$root/share/icons/hicolor/32x32/apps/$icon.png" | grep -q 'PNG image data, 32 x 32,' ||
-  fail "Icon= $icon is not a 32x32 PNG in the hicolor theme"
+for size in 32 48 64 128 256; do
+  file "$root/share/icons/hicolor/${size}x$size/apps/$icon.png" |
+    grep -q "PNG image data, $size x $size," ||
+    fail "Icon= $icon is not a ${size}x$size PNG in the hicolor theme"
+done
+file "$root/share/icons/hicolor/scalable/apps/$icon.svg" | grep -q 'SVG Scalable Vector Graphics' ||
+  fail "Icon= $icon has no scalable drawing in the hicolor theme"
 
 metainfo=$root/share/metainfo/io.velmora.Velmora.metainfo.xml
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")

@@ -15,17 +15,26 @@ for file in "${installed_files[@]}"; do
   grep -qxF "./usr/$file" <<<"$listing" || fail "not in the package: /usr/$file"
 done
 
+dpkg-deb -x "$deb" "$work/root"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libsndfile1 libfluidsynth3 \
-  libpulse0 libopenmpt0 libavformat59 libavcodec59 libavutil57 libswresample4 libtag1v5 \
-  qt6-qpa-plugins; do
+  libpulse0 libopenmpt0 libtag1v5 qt6-qpa-plugins; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+# FFmpeg's libraries are opened by the program itself: the packages holding the very sonames
+# it opens, as this system has them.
+sonames=$(strings -a "$work/root/usr/bin/velmora" |
+  grep -xE 'lib(avformat|avcodec|avutil|swresample)\.so\.[0-9]+') || true
+[ "$(wc -w <<<"$sonames")" -eq 4 ] || fail "the program does not name FFmpeg's four sonames: $sonames"
+for soname in $sonames; do
+  package=$(dpkg -S "*/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [ -n "$package" ] || fail "no installed package holds $soname"
+  grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package ($soname): $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -qF "timgm6mb-soundfont | fluid-soundfont-gm" <<<"$recommends" ||
   fail "Recommends lacks the soundfont: $recommends"
 
-dpkg-deb -x "$deb" "$work/root"
 cd "$work"  # the program lists its start folder; keep it out of the build
 dbus-run-session -- bash -c '
   QT_QPA_PLATFORM=offscreen "$1" &

@@ -4,6 +4,11 @@ installed_files=(
   share/man/man1/velmora.1.gz
   share/applications/velmora.desktop
   share/icons/hicolor/32x32/apps/velmora.png
+  share/icons/hicolor/48x48/apps/velmora.png
+  share/icons/hicolor/64x64/apps/velmora.png
+  share/icons/hicolor/128x128/apps/velmora.png
+  share/icons/hicolor/256x256/apps/velmora.png
+  share/icons/hicolor/scalable/apps/velmora.svg
   share/metainfo/io.velmora.Velmora.metainfo.xml
   share/doc/velmora/copyright
   share/doc/velmora/changelog.gz

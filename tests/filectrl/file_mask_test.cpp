@@ -58,6 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         TMaskCase{"empty_last_piece", "*.wav;", "a.wav", true},
         TMaskCase{"empty_mask", "", "a.wav", false},
         TMaskCase{"separators_only", ";;", "a.wav", false},
+        // Extensions among many, and beside other pieces.
+        TMaskCase{"one_extension_of_many", "*.wav;*.FLAC;*.ogg;*.it", "b.flac", true},
+        TMaskCase{"extension_is_the_last_part", "*.wav;*.it", "song.wit", false},
+        TMaskCase{"extension_not_the_last_part", "*.wav;*.it", "a.it.part", false},
+        TMaskCase{"extension_of_two_parts", "*.tar.gz", "a.TAR.GZ", true},
+        TMaskCase{"extension_beside_a_pattern", "*.wav;a*", "abc", true},
+        TMaskCase{"extension_with_a_query", "*.w?v", "a.wov", true},
+        TMaskCase{"extension_not_utf8_name", "*.wav", DecodeFileName("\xFF.wav"), true},
         // Stars in the middle, taken anywhere they fit.
         TMaskCase{"stars_around_letters", "*a*b*c", "xaybzc", true},
         TMaskCase{"stars_last_letter_missing", "*a*b*c", "xaybz", false},

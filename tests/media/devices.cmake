@@ -21,6 +21,7 @@ velmora_add_test(media_devices_tests
     open_errors_tests.cpp
     prepare_devices_tests.cpp
     sequencer_tests.cpp
+    shared_library_tests.cpp
     soundfont_tests.cpp
     wave_audio_tests.cpp
   LIBS test_read_to_end test_tone_checks test_fixtures test_encoded_cases)

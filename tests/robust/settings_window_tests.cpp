@@ -6,6 +6,7 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
+#include "platform/media/device_table.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/recorded_errors.h"
 
@@ -22,6 +23,8 @@ struct TOddSettings {
 };
 
 const QByteArray kLong(10000, 'x');
+// The mask without an "Ext" in [Options].
+const QString kNoExt = PlayedTypesMask();
 
 // All of a literal, NUL bytes included.
 template <std::size_t N>
@@ -40,18 +43,18 @@ const TOddSettings kOddSettings[] = {
     {"ATenThousandCharacterMaskIsCut", "[Options]\nExt=" + kLong + "\n", QString(255, u'x'),
      QStringLiteral("Mode 1 - Random"), 3000, false},
     {"DuplicateSectionsAndKeys",
-     "[Options]\nMode=2\nmode=3\n[Other]\nExt=*.flac\n[OPTIONS]\nExt=*.mid\nMode=1\n",
-     QStringLiteral("*.wav"), QStringLiteral("Mode 2 - Next"), 3000, false},
+     "[Options]\nMode=2\nmode=3\n[Other]\nExt=*.flac\n[OPTIONS]\nExt=*.mid\nMode=1\n", kNoExt,
+     QStringLiteral("Mode 2 - Next"), 3000, false},
     {"NoTrailingNewline", "[Options]\nExt=*.ogg\nPause=7", QStringLiteral("*.ogg"),
      QStringLiteral("Mode 1 - Random"), 7000, false},
     {"CrlfLineEnds", "[Options]\r\nExt=*.ogg\r\nMode=3\r\nPause=2\r\n", QStringLiteral("*.ogg"),
      QStringLiteral("Mode 3 - Repeat"), 2000, false},
     {"ByteOrderMark", "\xEF\xBB\xBF[Options]\nExt=*.opus\nMode=2\n", QStringLiteral("*.opus"),
      QStringLiteral("Mode 2 - Next"), 3000, false},
-    {"ByteOrderMarkWithCrlfAndNoLastLineEnd", "\xEF\xBB\xBF[Options]\r\nFocus=1\r\nPause=1",
-     QStringLiteral("*.wav"), QStringLiteral("Mode 1 - Random"), 1000, true},
-    {"OnlyNoise", Bytes("\xFF\xFE\x00\x00[\n=\n]]=[[\n"), QStringLiteral("*.wav"),
-     QStringLiteral("Mode 1 - Random"), 3000, false},
+    {"ByteOrderMarkWithCrlfAndNoLastLineEnd", "\xEF\xBB\xBF[Options]\r\nFocus=1\r\nPause=1", kNoExt,
+     QStringLiteral("Mode 1 - Random"), 1000, true},
+    {"OnlyNoise", Bytes("\xFF\xFE\x00\x00[\n=\n]]=[[\n"), kNoExt, QStringLiteral("Mode 1 - Random"),
+     3000, false},
 };
 
 class OddSettingsTest : public VelmoraFixture, public testing::WithParamInterface<TOddSettings> {};

@@ -62,6 +62,17 @@ TEST_F(IniFileTest, MissingSectionOrKeyGivesTheDefaults) {
   EXPECT_EQ(ini.ReadInteger(kOptions, QStringLiteral("Pause"), 3), 5);
 }
 
+// A key that is there, even with nothing after "=", is told apart from one that is not.
+TEST_F(IniFileTest, ValueExistsForAnyStoredKeyEvenAnEmptyOne) {
+  const TIniFile ini = Open("Dir=/x\n[Options]\nExt=\nmode=2\n[Other]\nPause=5\n");
+  EXPECT_TRUE(ini.ValueExists(kOptions, QStringLiteral("Ext")));
+  EXPECT_TRUE(ini.ValueExists(QStringLiteral("OPTIONS"), QStringLiteral("MODE")));
+  EXPECT_FALSE(ini.ValueExists(kOptions, QStringLiteral("Pause")));
+  EXPECT_FALSE(ini.ValueExists(kOptions, QStringLiteral("Dir")));
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("Missing"), QStringLiteral("Ext")));
+  EXPECT_EQ(ini.ReadString(kOptions, QStringLiteral("Ext"), QStringLiteral("*.wav")), QString());
+}
+
 TEST_F(IniFileTest, KeysBeforeAnySectionBelongToNone) {
   const TIniFile ini = Open("Mode=2\n[Options]\nPause=5\n");
   ExpectAllDefaults(ini, kOptions, QStringLiteral("Mode"));

@@ -3,6 +3,7 @@
 // The benchmarks; each prints its own figures.
 void RunCpuBench(int seconds);
 void RunAacCpuBench(int seconds);
+void RunGainCpuBench();
 void RunMemoryBench();
 void RunLatencyBench();
 void RunFolderBench();

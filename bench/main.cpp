@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   const std::map<QString, std::function<void()>> benches = {
       {QStringLiteral("cpu"), [cpuSeconds] { RunCpuBench(cpuSeconds); }},
       {QStringLiteral("aac-cpu"), [cpuSeconds] { RunAacCpuBench(cpuSeconds); }},
+      {QStringLiteral("gain-cpu"), RunGainCpuBench},
       {QStringLiteral("memory"), RunMemoryBench},
       {QStringLiteral("latency"), RunLatencyBench},
       {QStringLiteral("folder"), RunFolderBench},
@@ -31,16 +32,16 @@ int main(int argc, char** argv) {
       {QStringLiteral("answer"), RunAnswerBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"),     QStringLiteral("aac-cpu"), QStringLiteral("memory"),
-             QStringLiteral("latency"), QStringLiteral("folder"),  QStringLiteral("gap"),
-             QStringLiteral("stall"),   QStringLiteral("answer")};
+    names = {QStringLiteral("cpu"),    QStringLiteral("aac-cpu"), QStringLiteral("gain-cpu"),
+             QStringLiteral("memory"), QStringLiteral("latency"), QStringLiteral("folder"),
+             QStringLiteral("gap"),    QStringLiteral("stall"),   QStringLiteral("answer")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
       std::fprintf(stderr,
                    "usage: velmora_bench [--cpu-seconds N] "
-                   "[cpu|aac-cpu|memory|latency|folder|gap|stall|answer]...\n");
+                   "[cpu|aac-cpu|gain-cpu|memory|latency|folder|gap|stall|answer]...\n");
       return 2;
     }
     bench->second();

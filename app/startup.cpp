@@ -11,6 +11,7 @@
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
 #include "platform/media/device_table.h"
+#include "platform/media/media_player.h"
 #include "platform/settings/ini_file.h"
 
 namespace {
@@ -26,6 +27,13 @@ unsigned GapMilliseconds(int pauseSeconds) {
   const int seconds =
       pauseSeconds < 0 ? kDefaultPauseSeconds : std::min(pauseSeconds, kMaxPauseSeconds);
   return static_cast<unsigned>(seconds) * 1000u;
+}
+
+// 0 plays every file as decoded, 2 at its album gain; anything else at its track gain.
+TGainMode GainModeOf(int setting) {
+  if (setting == static_cast<int>(TGainMode::Off)) return TGainMode::Off;
+  if (setting == static_cast<int>(TGainMode::Album)) return TGainMode::Album;
+  return TGainMode::Track;
 }
 
 }  // namespace
@@ -52,6 +60,8 @@ void TVelmora::FormCreate() {
                             ? settings->ReadString(kSection, ext, {})
                             : PlayedTypesMask());
   FocusOnPlay = settings->ReadBool(kSection, QStringLiteral("Focus"), false);
+  MediaPlayer1->SetGainMode(GainModeOf(
+      settings->ReadInteger(kSection, QStringLiteral("Gain"), static_cast<int>(TGainMode::Track))));
 
   // The click turns "Mode " followed by mode - 1 into the hint of that mode.
   const auto mode =

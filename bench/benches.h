@@ -4,6 +4,7 @@
 void RunCpuBench(int seconds);
 void RunAacCpuBench(int seconds);
 void RunServerBench(int seconds);
+void RunGainCpuBench();
 void RunMemoryBench();
 void RunLatencyBench();
 void RunFolderBench();

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("cpu"), [cpuSeconds] { RunCpuBench(cpuSeconds); }},
       {QStringLiteral("aac-cpu"), [cpuSeconds] { RunAacCpuBench(cpuSeconds); }},
       {QStringLiteral("server"), [cpuSeconds] { RunServerBench(cpuSeconds); }},
+      {QStringLiteral("gain-cpu"), RunGainCpuBench},
       {QStringLiteral("memory"), RunMemoryBench},
       {QStringLiteral("latency"), RunLatencyBench},
       {QStringLiteral("folder"), RunFolderBench},
@@ -34,17 +35,18 @@ int main(int argc, char** argv) {
       {QStringLiteral("answer"), RunAnswerBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"),    QStringLiteral("aac-cpu"),  QStringLiteral("server"),
-             QStringLiteral("memory"), QStringLiteral("latency"),  QStringLiteral("folder"),
-             QStringLiteral("gap"),    QStringLiteral("type-gap"), QStringLiteral("stall"),
-             QStringLiteral("answer")};
+    names = {QStringLiteral("cpu"),      QStringLiteral("aac-cpu"), QStringLiteral("gain-cpu"),
+             QStringLiteral("server"),   QStringLiteral("memory"),  QStringLiteral("latency"),
+             QStringLiteral("folder"),   QStringLiteral("gap"),     QStringLiteral("type-gap"),
+             QStringLiteral("stall"),    QStringLiteral("answer")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);
     if (bench == benches.end() || cpuSeconds <= 0) {
       std::fprintf(stderr,
                    "usage: velmora_bench [--cpu-seconds N] "
-                   "[cpu|aac-cpu|server|memory|latency|folder|gap|type-gap|stall|answer]...\n");
+                   "[cpu|aac-cpu|gain-cpu|server|memory|latency|folder|gap|type-gap|stall|"
+                   "answer]...\n");
       return 2;
     }
     bench->second();

@@ -14,22 +14,21 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <utility>
 #include <vector>
 
+#include "platform/desktop/replay_gain_tags.h"
+#include "platform/desktop/tag_text.h"
 #include "platform/native_path.h"
 
 namespace {
-
-QString Text(const TagLib::String& text) {
-  return QString::fromStdString(text.to8Bit(true)).trimmed();
-}
 
 QStringList Texts(const TagLib::PropertyMap& properties, const char* key) {
   QStringList texts;
   const auto found = properties.find(key);
   if (found == properties.end()) return texts;
   for (const TagLib::String& text : found->second) {
-    const QString value = Text(text);
+    const QString value = TagText(text);
     if (!value.isEmpty()) texts << value;
   }
   return texts;
@@ -37,7 +36,7 @@ QStringList Texts(const TagLib::PropertyMap& properties, const char* key) {
 
 TCoverArt Cover(const TagLib::ByteVector& data, const TagLib::String& mimeType) {
   if (data.isEmpty() || data.size() > static_cast<unsigned>(kMaxCoverBytes)) return {};
-  return {QByteArray(data.data(), static_cast<qsizetype>(data.size())), Text(mimeType)};
+  return {QByteArray(data.data(), static_cast<qsizetype>(data.size())), TagText(mimeType)};
 }
 
 // The front cover among the pictures, else the first of them; nullptr when there is none.
@@ -96,33 +95,44 @@ TCoverArt CoverOf(TagLib::File* file) {
   return {};
 }
 
-TTrackTags ReadTags(const QString& path) {
-  const QByteArray name = EncodeFileName(path);
-  struct stat info {};
-  if (stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > kMaxTaggedFileBytes) {
+// What `read` takes from the file at `path`; nothing from a file that is not there, not a
+// regular file, too large to read, untagged or damaged beyond reading.
+template <typename Read>
+auto FromTaggedFile(const QString& path, Read read)
+    -> decltype(read(std::declval<TagLib::FileRef&>())) {
+  try {
+    const QByteArray name = EncodeFileName(path);
+    struct stat info {};
+    if (stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxTaggedFileBytes) {
+      return {};
+    }
+    TagLib::FileRef file(name.constData(), false);
+    if (file.isNull() || !file.tag()) return {};
+    return read(file);
+  } catch (const std::exception&) {
+    // A tag that claims more than memory holds is as good as none.
     return {};
   }
-  const TagLib::FileRef file(name.constData(), false);
-  if (file.isNull() || !file.tag()) return {};
-  const TagLib::PropertyMap properties = file.file()->properties();
-  TTrackTags tags;
-  tags.Title = Texts(properties, "TITLE").join(QStringLiteral(" / "));
-  tags.Artists = Texts(properties, "ARTIST");
-  tags.Album = Texts(properties, "ALBUM").join(QStringLiteral(" / "));
-  tags.TrackNumber = static_cast<int>(file.tag()->track());
-  tags.Genres = Texts(properties, "GENRE");
-  tags.Cover = CoverOf(file.file());
-  return tags;
 }
 
 }  // namespace
 
 TTrackTags ReadTrackTags(const QString& path) {
-  try {
-    return ReadTags(path);
-  } catch (const std::exception&) {
-    // A tag that claims more than memory holds is as good as none.
-    return {};
-  }
+  return FromTaggedFile(path, [](TagLib::FileRef& file) {
+    const TagLib::PropertyMap properties = file.file()->properties();
+    TTrackTags tags;
+    tags.Title = Texts(properties, "TITLE").join(QStringLiteral(" / "));
+    tags.Artists = Texts(properties, "ARTIST");
+    tags.Album = Texts(properties, "ALBUM").join(QStringLiteral(" / "));
+    tags.TrackNumber = static_cast<int>(file.tag()->track());
+    tags.Genres = Texts(properties, "GENRE");
+    tags.Cover = CoverOf(file.file());
+    tags.Gain = ReplayGainOf(*file.file());
+    return tags;
+  });
+}
+
+TReplayGain ReadReplayGain(const QString& path) {
+  return FromTaggedFile(path, [](TagLib::FileRef& file) { return ReplayGainOf(*file.file()); });
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/media/replay_gain.h"
+
 // A picture carried in a file's tag, as its bytes and their MIME type.
 struct TCoverArt {
   QByteArray Data;
@@ -21,6 +23,7 @@ struct TTrackTags {
   int TrackNumber = 0;
   QStringList Genres;
   TCoverArt Cover;  // the front cover, else the first picture
+  TReplayGain Gain;
 
   bool operator==(const TTrackTags&) const = default;
 };
@@ -34,3 +37,5 @@ constexpr qsizetype kMaxCoverBytes = 4 * 1024 * 1024;
 // whatever its format. A missing, unreadable, untagged, damaged or too large file gives what
 // could be read, at worst nothing; it never throws.
 TTrackTags ReadTrackTags(const QString& path);
+// The same file's loudness alone, as ReadTrackTags reads it into Gain.
+TReplayGain ReadReplayGain(const QString& path);

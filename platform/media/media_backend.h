@@ -5,17 +5,21 @@
 
 #include "platform/media/audio_output.h"
 #include "platform/media/media_source.h"
+#include "platform/media/replay_gain.h"
 
+// What the tags of the file at `path` say of its loudness; never throws.
+using TGainReader = std::function<TReplayGain(const QString& path)>;
 // Readies the devices of the files named for their first open; returns at once.
 using TSourcePreparer = std::function<void(const QStringList& names)>;
 
 // What a player takes from outside: how its files open as sources, the sound out they play
-// on, and, where opening a type first loads something, how that is loaded ahead (none: every
-// open loads what it needs). A value: copies open and play the same way, and whatever the
-// functions hold (shared synthesizers, the sound server connection) lives as long as the last
-// copy.
+// on, how their loudness is read (none: every file plays as decoded), and, where opening a type
+// first loads something, how that is loaded ahead (none: every open loads what it needs). A value:
+// copies open and play the same way, and whatever the functions hold (shared synthesizers, the
+// sound server connection) lives as long as the last copy.
 struct TMediaBackend {
   TSourceOpener OpenSource;
   TAudioOutputFactory NewOutput;
   TSourcePreparer PrepareSources = nullptr;
+  TGainReader ReadGain = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/media/audio_output.h"
 #include "platform/media/decoder.h"
+#include "platform/media/gained_source.h"
 #include "platform/media/media_source.h"
 
 // State shared with the output's thread (mode, the pending notice, whether the medium was
@@ -32,10 +33,20 @@ class TMediaPlayer::Impl {
     std::shared_ptr<TAudioOutput> output;
   };
 
+  // How an open plays its file's loudness.
+  struct TGain {
+    TGainReader read;
+    TGainMode mode;
+  };
+
   // Aside: everything of an open that may wait on the disk, a share or the sound server.
-  static TOpened OpenAside(const TSourceOpener& open, const QString& fileName,
+  static TOpened OpenAside(const TSourceOpener& open, const TGain& gain, const QString& fileName,
                            std::shared_ptr<TAudioOutput> output) {
-    std::shared_ptr<TMediaSource> source = open(fileName);
+    std::unique_ptr<TMediaSource> decoded = open(fileName);
+    const bool levelled = gain.read && gain.mode != TGainMode::Off;
+    std::shared_ptr<TMediaSource> source =
+        levelled ? WithGain(std::move(decoded), GainFactor(gain.read(fileName), gain.mode))
+                 : std::move(decoded);
     std::vector<float> primer = ReadPrimer(*source);
     output->Open(source->Format());
     return {std::move(source), std::move(primer), std::move(output)};
@@ -50,10 +61,10 @@ class TMediaPlayer::Impl {
   void Open(const QString& fileName) {
     TOpened opened;
     try {
-      opened = opens_.Await(
-          [open = backend_.OpenSource, fileName, output = std::shared_ptr(backend_.NewOutput())] {
-            return OpenAside(open, fileName, output);
-          });
+      opened = opens_.Await([open = backend_.OpenSource, gain = TGain{backend_.ReadGain, gainMode},
+                             fileName, output = std::shared_ptr(backend_.NewOutput())] {
+        return OpenAside(open, gain, fileName, output);
+      });
     } catch (const ENoSoundOutput& error) {
       LoseOutput(error.Message());
       throw;
@@ -211,6 +222,7 @@ class TMediaPlayer::Impl {
 
   QString fileName;
   bool autoRewind = true;
+  TGainMode gainMode = TGainMode::Track;
 
  private:
   // On the output's thread.
@@ -308,6 +320,14 @@ bool TMediaPlayer::AutoRewind() const {
 
 void TMediaPlayer::SetAutoRewind(bool autoRewind) {
   impl_->autoRewind = autoRewind;
+}
+
+TGainMode TMediaPlayer::GainMode() const {
+  return impl_->gainMode;
+}
+
+void TMediaPlayer::SetGainMode(TGainMode mode) {
+  impl_->gainMode = mode;
 }
 
 void TMediaPlayer::Open() {

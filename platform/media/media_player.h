@@ -31,6 +31,10 @@ class TMediaPlayer : public QObject {
   void SetFileName(const QString& fileName);
   bool AutoRewind() const;
   void SetAutoRewind(bool autoRewind);
+  // Which gain of its tags a file opened later plays at (the backend reads them); track gain
+  // unless set.
+  TGainMode GainMode() const;
+  void SetGainMode(TGainMode mode);
 
   // Opens FileName aside and waits for it with the message loop running; throws
   // EMCIDeviceError, or EAbort when a newer Open or a Close supersedes it meanwhile.

@@ -4,8 +4,10 @@
 add_library(platform_media_player STATIC
   audio_output.cpp audio_output.h
   decoder.cpp decoder.h
+  gained_source.cpp gained_source.h
   media_backend.h
   media_player.cpp media_player.h
+  replay_gain.cpp replay_gain.h
 )
 find_package(Threads REQUIRED)
 target_include_directories(platform_media_player PUBLIC ${PROJECT_SOURCE_DIR})
@@ -30,4 +32,4 @@ target_link_libraries(platform_media_test_output PUBLIC platform_media_player)
 add_library(platform_media STATIC system_media.cpp system_media.h)
 target_include_directories(platform_media PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(platform_media PUBLIC
-  platform_media_player platform_media_devices platform_media_pulse)
+  platform_media_player platform_media_devices platform_media_pulse platform_tags)

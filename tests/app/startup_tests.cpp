@@ -10,6 +10,7 @@
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
 #include "platform/media/device_table.h"
+#include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/recorded_errors.h"
 
@@ -75,6 +76,20 @@ TEST_F(StartupTest, PauseSettingIsTheWholeGapInMilliseconds) {
   for (const auto& c : cases) {
     WriteSettings(QStringLiteral("Pause=%1").arg(QLatin1String(c.pause)));
     EXPECT_EQ(Start().Timer1->Interval(), c.interval) << "Pause=" << c.pause;
+  }
+}
+
+TEST_F(StartupTest, GainSettingChoosesWhichGainFilesPlayAt) {
+  const struct {
+    const char* gain;
+    TGainMode mode;
+  } cases[] = {{"0", TGainMode::Off},     {"1", TGainMode::Track},   {"2", TGainMode::Album},
+               {"0x2", TGainMode::Album}, {"3", TGainMode::Track},   {"-1", TGainMode::Track},
+               {"2 ", TGainMode::Track},  {"off", TGainMode::Track}, {"", TGainMode::Track}};
+  for (const auto& c : cases) {
+    WriteSettings(QStringLiteral("Gain=%1").arg(QLatin1String(c.gain)));
+    EXPECT_EQ(static_cast<int>(Start().MediaPlayer1->GainMode()), static_cast<int>(c.mode))
+        << "Gain=" << c.gain;
   }
 }
 

@@ -46,7 +46,7 @@ for section in NAME SYNOPSIS DESCRIPTION "THE WINDOW" MOUSE KEYS SETTINGS "MEDIA
 done
 # The README's table of settings: | `Key` | default | meaning |, the default in backticks or words.
 settings=$(sed -n 's/^| `\([A-Za-z]*\)` | \([^|]*[^| ]\) | .* |$/\1 (default: \2)/p' "$readme" | tr -d '`')
-[ "$(wc -l <<<"$settings")" -eq 6 ] || fail "the README's settings table is not the six keys: $settings"
+[ "$(wc -l <<<"$settings")" -eq 7 ] || fail "the README's settings table is not the seven keys: $settings"
 while read -r setting; do
   grep -qF "$setting" <<<"$page" || fail "the manual page does not give $setting"
 done <<<"$settings"

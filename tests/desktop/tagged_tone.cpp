@@ -1,5 +1,8 @@
 #include "tests/desktop/tagged_tone.h"
 
+#include <taglib/apetag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -37,6 +40,34 @@ QString WriteTaggedTone(const QString& path, const QList<TTagField>& fields,
            QString::fromLocal8Bit(ffmpeg.Errors + ffmpeg.Output);
   }
   return {};
+}
+
+namespace {
+
+TagLib::String TagString(const QString& text) {
+  return TagLib::String(text.toStdString(), TagLib::String::UTF8);
+}
+
+}  // namespace
+
+bool AddTagLibFields(const QString& path, const QList<TTagField>& fields) {
+  const QByteArray name = QFile::encodeName(path);
+  if (path.endsWith(QStringLiteral(".mp3"))) {
+    TagLib::MPEG::File file(name.constData(), false);
+    if (!file.isValid()) return false;
+    for (const TTagField& field : fields) {
+      file.APETag(true)->addValue(TagString(field.first), TagString(field.second));
+    }
+    return file.save(TagLib::MPEG::File::APE, TagLib::File::StripNone, TagLib::ID3v2::v4,
+                     TagLib::File::DoNotDuplicate);
+  }
+  TagLib::MP4::File file(name.constData(), false);
+  if (!file.isValid()) return false;
+  for (const TTagField& field : fields) {
+    file.tag()->setItem(TagString(QStringLiteral("----:com.apple.iTunes:") + field.first),
+                        TagLib::StringList(TagString(field.second)));
+  }
+  return file.save();
 }
 
 QByteArray SmallPng(unsigned rgb) {

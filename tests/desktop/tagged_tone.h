@@ -14,6 +14,11 @@ using TTagField = QPair<QString, QString>;
 QString WriteTaggedTone(const QString& path, const QList<TTagField>& fields,
                         const QByteArray& coverPng = {}, double seconds = 0.3);
 
+// Adds `fields` (by their tag names, "REPLAYGAIN_TRACK_GAIN") as TagLib writes them where
+// ffmpeg does not: freeform atoms in an MP4 file, an APE tag in an MP3 file. Whether the
+// file was saved.
+bool AddTagLibFields(const QString& path, const QList<TTagField>& fields);
+
 // A small PNG picture in one colour.
 QByteArray SmallPng(unsigned rgb);
 

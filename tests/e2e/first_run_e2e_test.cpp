@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/desktop/track_tags.h"
 #include "tests/e2e/heard.h"
 #include "tests/e2e/player_process.h"
 #include "tests/e2e/x_display.h"
@@ -35,7 +36,7 @@ constexpr double kEnvelopeWindowMs = 50;
 constexpr double kEnvelopeTolerance = 0.1;
 const QString kFirstPiece = QStringLiteral("build/demo/1 Morning.wav");
 
-// The whole of a sound file, as the sink would record it.
+// The whole of a sound file at its track gain, as the sink would record it.
 TRecording ReadSound(const QString& path) {
   TRecording sound;
   SF_INFO info{};
@@ -48,6 +49,8 @@ TRecording ReadSound(const QString& path) {
       static_cast<std::size_t>(sf_readf_float(file, sound.samples.data(), info.frames)) *
       info.channels);
   sf_close(file);
+  const auto factor = static_cast<float>(GainFactor(ReadReplayGain(path), TGainMode::Track));
+  for (float& sample : sound.samples) sample *= factor;
   return sound;
 }
 
@@ -151,7 +154,7 @@ TEST_F(FirstRunE2ETest, DevRunPlaysTheDemoInTheWholeWindowAtOnce) {
   const TSoundSpan& first = heard.spans.front();
   EXPECT_LE(heard.Ms(first.begin - shownAt), kHeardWithinMs);
 
-  // What was heard is that piece: as long, with the same rise and fall.
+  // What was heard is that piece: as long, with the same rise and fall at the same level.
   EXPECT_NEAR(heard.Ms(first.Frames()), piece.Milliseconds(played.Frames()), kLengthToleranceMs);
   const std::int64_t window50 = FramesOf(kEnvelopeWindowMs);
   const std::vector<double> heardEnvelope =

@@ -18,3 +18,8 @@ velmora_add_test(media_pulse_tests SERIAL PULSE
   SOURCES pulse_formats_test.cpp pulse_player_test.cpp pulse_pause_test.cpp
     pulse_stopped_server_test.cpp pulse_player_fixture.h
   LIBS platform_media test_synthetic_sources test_pulse test_fixtures test_encoded_cases)
+
+# Files tagged with their loudness, on the test output through the real tag reader.
+velmora_add_test(media_gain_tests
+  SOURCES replay_gain_player_test.cpp
+  LIBS platform_media_test_output platform_media_devices platform_tags test_tagged)

@@ -4,16 +4,23 @@
 //   make_demo <demo folder> <settings file>
 //
 // Each piece, and the settings file, is written only when it is not there yet, so nothing the
-// user changed or put there is ever overwritten.
+// user changed or put there is ever overwritten. The sampled pieces carry a track gain that
+// brings them to the level the MIDI tune (which no tag can carry) plays at, so the demo plays
+// evenly.
 #include <sndfile.h>
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
 #include "tests/support/midi_writer.h"
+#include "tools/make_demo/levels.h"
 #include "tools/make_demo/pieces.h"
 
 namespace {
@@ -25,6 +32,11 @@ constexpr std::uint16_t kDivision = 480;
 constexpr int kMicrosecondsPerMinute = 60000000;
 constexpr int kMelodyChannel = 0;
 constexpr int kBassChannel = 1;
+constexpr int kLoudestVelocity = 127;
+constexpr int kChannelVolume = 7;
+constexpr int kFullVolume = 127;
+// The level the pieces are brought to where the MIDI tune cannot be measured (no soundfont).
+constexpr double kFallbackLevelDb = -30;
 
 void WriteSound(const QString& path, const TPiece& piece) {
   const std::vector<float> samples = Render(piece.Tune, kRate, kPeak);
@@ -40,26 +52,77 @@ void WriteSound(const QString& path, const TPiece& piece) {
   if (written != frames) throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+QByteArray ChannelVolume(int channel, int volume) {
+  const char event[] = {static_cast<char>(0xB0 | channel), static_cast<char>(kChannelVolume),
+                        static_cast<char>(volume)};
+  return QByteArray(event, sizeof event);
+}
+
+// As loud as the synthesizer plays a tune: every channel and note at full volume.
 QByteArray Midi(const TPiece& piece) {
   TMidiTrackWriter track;
   track.Tempo(0, static_cast<std::uint32_t>(kMicrosecondsPerMinute / piece.Tune.BeatsPerMinute))
       .Program(0, piece.MelodyProgram, kMelodyChannel)
-      .Program(0, piece.BassProgram, kBassChannel);
+      .Program(0, piece.BassProgram, kBassChannel)
+      .Raw(0, ChannelVolume(kMelodyChannel, kFullVolume))
+      .Raw(0, ChannelVolume(kBassChannel, kFullVolume));
   for (const TNote& note : piece.Tune.Notes) {
     track.Note(static_cast<std::uint32_t>(note.Beat * kDivision),
                static_cast<std::uint32_t>(note.Beats * kDivision), note.Key,
-               static_cast<int>(note.Level * 100), note.Bass ? kBassChannel : kMelodyChannel);
+               static_cast<int>(std::lround(note.Level * kLoudestVelocity)),
+               note.Bass ? kBassChannel : kMelodyChannel);
   }
   return MidiFile({track}, kDivision);
 }
 
-// Written under another name first, so a piece is there whole or not at all.
-void WritePiece(const QString& path, const TPiece& piece) {
-  const QString part = path + QStringLiteral(".part");
+const TPiece* MidiPiece(const std::vector<TPiece>& pieces) {
+  for (const TPiece& piece : pieces) {
+    if (piece.Format == 0) return &piece;
+  }
+  return nullptr;
+}
+
+// The level the MIDI tune plays at, which the other pieces are brought to.
+double DemoLevelDb(const std::vector<TPiece>& pieces) {
+  const TPiece* midi = MidiPiece(pieces);
+  const QTemporaryDir scratch;
+  if (midi == nullptr || !scratch.isValid()) return kFallbackLevelDb;
+  const QString path = scratch.filePath(QStringLiteral("level.mid"));
+  WriteFixtureFile(path, Midi(*midi));
+  try {
+    return MeasureLevel(path).RmsDb;
+  } catch (const std::exception&) {
+    return kFallbackLevelDb;
+  }
+}
+
+TagLib::String GainText(const char* format, double value) {
+  return TagLib::String(QString::asprintf(format, value).toStdString());
+}
+
+// Tags the sound at `path` with the track gain that brings it to `levelDb`.
+void TagGain(const QString& path, double levelDb) {
+  const TLevel level = MeasureLevel(path);
+  if (!std::isfinite(level.RmsDb) || level.Peak <= 0) return;
+  TagLib::FileRef file(QFile::encodeName(path).constData(), false);
+  if (file.isNull()) throw std::runtime_error("cannot tag " + path.toStdString());
+  TagLib::PropertyMap properties = file.file()->properties();
+  properties.replace("REPLAYGAIN_TRACK_GAIN", GainText("%.2f dB", levelDb - level.RmsDb));
+  properties.replace("REPLAYGAIN_TRACK_PEAK", GainText("%.6f", level.Peak));
+  file.file()->setProperties(properties);
+  if (!file.save()) throw std::runtime_error("cannot tag " + path.toStdString());
+}
+
+// Written under a hidden name of the same type first, so a piece is there whole or not at all.
+void WritePiece(const QString& folder, const TPiece& piece, double levelDb) {
+  const QString name = QString::fromUtf8(piece.FileName);
+  const QString part = folder + QStringLiteral("/.") + name;
+  const QString path = folder + u'/' + name;
   if (piece.Format == 0) {
     WriteFixtureFile(part, Midi(piece));
   } else {
     WriteSound(part, piece);
+    TagGain(part, levelDb);
   }
   if (!QFile::rename(part, path)) throw std::runtime_error("cannot name " + path.toStdString());
 }
@@ -87,9 +150,16 @@ int main(int argc, char** argv) {
   const QString settings = QFile::decodeName(argv[2]);
   try {
     if (!QDir().mkpath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
-    for (const TPiece& piece : DemoPieces()) {
-      const QString path = folder + u'/' + QString::fromUtf8(piece.FileName);
-      if (!QFileInfo::exists(path)) WritePiece(path, piece);
+    const std::vector<TPiece> pieces = DemoPieces();
+    std::vector<const TPiece*> missing;
+    for (const TPiece& piece : pieces) {
+      if (!QFileInfo::exists(folder + u'/' + QString::fromUtf8(piece.FileName))) {
+        missing.push_back(&piece);
+      }
+    }
+    if (!missing.empty()) {
+      const double levelDb = DemoLevelDb(pieces);
+      for (const TPiece* piece : missing) WritePiece(folder, *piece, levelDb);
     }
     if (!QFileInfo::exists(settings)) {
       WriteSettings(settings, folder);

@@ -21,9 +21,7 @@ void TMprisPlayerAdaptor::SetLoopStatus(const QString& loopStatus) {
   // nothing, and the desktop reads the status as it stays.
   const std::optional<TLoopStatus> loop = LoopStatusNamed(loopStatus);
   if (!loop) return;
-  service_.RunAfterReply([this, loop = *loop] {
-    if (service_.OnSetLoopStatus) service_.OnSetLoopStatus(loop);
-  });
+  service_.RunAfterReply([this, loop = *loop] { service_.SetLoopStatus(loop); });
 }
 
 bool TMprisPlayerAdaptor::Shuffle() const {
@@ -66,6 +64,18 @@ void TMprisPlayerAdaptor::Pause() {
 
 void TMprisPlayerAdaptor::Next() {
   service_.RunAfterReply(&TMprisService::OnNext);
+}
+
+void TMprisPlayerAdaptor::Previous() {
+  service_.RunAfterReply(&TMprisService::OnPrevious);
+}
+
+void TMprisPlayerAdaptor::Stop() {
+  service_.RunAfterReply(&TMprisService::OnStop);
+}
+
+bool TMprisPlayerAdaptor::CanGoPrevious() const {
+  return service_.CanGoPrevious();
 }
 
 void TMprisPlayerAdaptor::OpenUri(const QString& uri) {

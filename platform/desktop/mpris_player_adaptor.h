@@ -6,9 +6,9 @@
 
 class TMprisService;
 
-// org.mpris.MediaPlayer2.Player: the transport controls. The player can pause, resume, go on
-// to the next file, open a file it is given, change its volume and its play mode; it has no
-// way back, no stop, no seeking and one speed, so those calls do nothing.
+// org.mpris.MediaPlayer2.Player: the transport controls. The player can pause, resume, stop,
+// go on to the next file and back to the one before, open a file it is given, change its
+// volume and its play mode; it has no seeking and one speed, so those calls do nothing.
 class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -44,7 +44,7 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   double Rate() const { return 1.0; }
   void SetRate(double) {}
   bool CanGoNext() const { return true; }
-  bool CanGoPrevious() const { return false; }
+  bool CanGoPrevious() const;
   bool CanPlay() const { return true; }
   bool CanPause() const { return true; }
   bool CanSeek() const { return false; }
@@ -55,8 +55,8 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   void Play();
   void Pause();
   void Next();
-  void Previous() {}
-  void Stop() {}
+  void Previous();
+  void Stop();
   void Seek(qlonglong) {}
   void SetPosition(const QDBusObjectPath&, qlonglong) {}
   // Refused with an error unless `uri` names an existing local file or folder.

@@ -103,6 +103,19 @@ void TMprisService::UpdateOrder(const TPlayOrder& order) {
   if (!changed.isEmpty()) AnnounceChanges(changed);
 }
 
+void TMprisService::SetLoopStatus(TLoopStatus loop) {
+  const TPlayOrder before = order_;
+  if (OnSetLoopStatus) OnSetLoopStatus(loop);
+  if (order_ == before && order_.Loop != loop) {
+    AnnounceChanges({{QStringLiteral("LoopStatus"), LoopStatusName(order_.Loop)}});
+  }
+}
+
+void TMprisService::SetCanGoPrevious(bool canGoPrevious) {
+  canGoPrevious_ = canGoPrevious;
+  AnnounceAfterEvent();
+}
+
 QString TMprisService::StatusText() const {
   return StatusName(status_);
 }
@@ -124,6 +137,10 @@ void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
 void TMprisService::UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track) {
   status_ = status;
   track_ = track;
+  AnnounceAfterEvent();
+}
+
+void TMprisService::AnnounceAfterEvent() {
   if (announcePending_) return;
   announcePending_ = true;
   QMetaObject::invokeMethod(
@@ -145,6 +162,10 @@ void TMprisService::Announce() {
     announcedTrack_ = track_;
     ++trackNumber_;
     ReadTags();
+  }
+  if (canGoPrevious_ != announcedCanGoPrevious_) {
+    announcedCanGoPrevious_ = canGoPrevious_;
+    changed.insert(QStringLiteral("CanGoPrevious"), canGoPrevious_);
   }
   if (!changed.isEmpty()) AnnounceChanges(changed);
   if (startsAgain && bus_) emit player_->Seeked(PositionUs());

@@ -62,6 +62,13 @@ class TMprisService : public QObject, public QDBusContext {
   void UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track);
   void UpdateOrder(const TPlayOrder& order);
   const TPlayOrder& Order() const { return order_; }
+  // Runs OnSetLoopStatus; a status the player cannot take is told back as it stands, so the
+  // desktop's loop button shows what the player does.
+  void SetLoopStatus(TLoopStatus loop);
+  // Whether there is a track to go back to; the desktop hears of a change with the event's
+  // other changes, once the event being handled is done.
+  bool CanGoPrevious() const { return canGoPrevious_; }
+  void SetCanGoPrevious(bool canGoPrevious);
   TPlaybackStatus Status() const { return status_; }
   QString StatusText() const;
   // The current track's metadata; empty when no track is open.
@@ -84,6 +91,8 @@ class TMprisService : public QObject, public QDBusContext {
   TNotifyEvent OnPlay;
   TNotifyEvent OnPause;
   TNotifyEvent OnNext;
+  TNotifyEvent OnPrevious;
+  TNotifyEvent OnStop;
   TNotifyEvent OnQuit;
   std::function<void(const QString& path)> OnOpenFile;  // an existing file or folder
   std::function<void(bool shuffle)> OnSetShuffle;
@@ -101,6 +110,7 @@ class TMprisService : public QObject, public QDBusContext {
  private:
   // Tells the desktop what changed since it last heard.
   void Announce();
+  void AnnounceAfterEvent();
   void AnnounceChanges(const QVariantMap& changed);
   void ReadTags();
   void ShowTags(const TTrackTags& tags);
@@ -111,10 +121,12 @@ class TMprisService : public QObject, public QDBusContext {
   TMprisPlayerAdaptor* player_ = nullptr;  // a child
   TPlaybackStatus status_ = TPlaybackStatus::Stopped;
   TPlayOrder order_;
+  bool canGoPrevious_ = false;
   TMprisTrack track_;
   // What the desktop last heard; a track it has not heard yet gets the next number.
   TPlaybackStatus announcedStatus_ = TPlaybackStatus::Stopped;
   TMprisTrack announcedTrack_;
+  bool announcedCanGoPrevious_ = false;
   int trackNumber_ = 0;  // counts the tracks announced, for the track ids
   bool announcePending_ = false;
   TTrackTags tags_;  // of the announced track

@@ -94,10 +94,9 @@ TEST_F(MprisServiceTest, CommandsRunTheirHandlersThroughTheDispatchPoint) {
     const char* method;
     TNotifyEvent TMprisService::*handler;
   } const commands[] = {
-      {"PlayPause", &TMprisService::OnPlayPause},
-      {"Play", &TMprisService::OnPlay},
-      {"Pause", &TMprisService::OnPause},
-      {"Next", &TMprisService::OnNext},
+      {"PlayPause", &TMprisService::OnPlayPause}, {"Play", &TMprisService::OnPlay},
+      {"Pause", &TMprisService::OnPause},         {"Next", &TMprisService::OnNext},
+      {"Previous", &TMprisService::OnPrevious},   {"Stop", &TMprisService::OnStop},
   };
   for (const auto& command : commands) {
     const QString method = QString::fromLatin1(command.method);
@@ -116,20 +115,61 @@ TEST_F(MprisServiceTest, CommandsRunTheirHandlersThroughTheDispatchPoint) {
   }
 }
 
-TEST_F(MprisServiceTest, PreviousStopAndRaiseAnswerButDoNothing) {
+TEST_F(MprisServiceTest, RaiseAnswersButDoesNothing) {
   int handled = 0;
-  for (TNotifyEvent* handler : {&service_->OnPlayPause, &service_->OnPlay, &service_->OnPause,
-                                &service_->OnNext, &service_->OnQuit}) {
+  for (TNotifyEvent* handler :
+       {&service_->OnPlayPause, &service_->OnPlay, &service_->OnPause, &service_->OnNext,
+        &service_->OnPrevious, &service_->OnStop, &service_->OnQuit}) {
     *handler = [&handled] { ++handled; };
   }
-  EXPECT_EQ(client_->Call(QString::fromLatin1(MprisClient::kPlayer), QStringLiteral("Previous")),
-            QString());
-  EXPECT_EQ(client_->Call(QString::fromLatin1(MprisClient::kPlayer), QStringLiteral("Stop")),
-            QString());
   EXPECT_EQ(client_->Call(QString::fromLatin1(MprisClient::kRoot), QStringLiteral("Raise")),
             QString());
   QCoreApplication::processEvents();
   EXPECT_EQ(handled, 0);
+}
+
+// The desktop enables its back button by what it hears, not only by what it reads: once for
+// what one event changed, with the track it changed with.
+TEST_F(MprisServiceTest, AWayBackIsAnnouncedWithTheTrackItCameWith) {
+  service_->SetCanGoPrevious(true);
+  service_->UpdateAfterEvent(TPlaybackStatus::Playing, {QStringLiteral("/music/b.wav"), 1000});
+  EXPECT_EQ(client_->Property(kPlayer, "CanGoPrevious"), true);
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  EXPECT_EQ(client_->Changes()[0].keys(),
+            (QStringList{"CanGoPrevious", "Metadata", "PlaybackStatus"}));
+  EXPECT_EQ(client_->Changes()[0].value("CanGoPrevious"), true);
+  // Set back and forth within one event: nothing changed for the desktop.
+  service_->SetCanGoPrevious(false);
+  service_->SetCanGoPrevious(true);
+  service_->SetCanGoPrevious(false);
+  ASSERT_TRUE(client_->WaitForChanges(2));
+  EXPECT_EQ(client_->Changes()[1], (QVariantMap{{"CanGoPrevious", false}}));
+  service_->SetCanGoPrevious(true);
+  service_->SetCanGoPrevious(false);
+  QTest::qWait(50);
+  EXPECT_EQ(client_->Changes().size(), 2);
+}
+
+// A desktop's loop button that cycles None, Track, Playlist shows what the player does.
+TEST_F(MprisServiceTest, ALoopStatusThePlayerCannotTakeIsToldBack) {
+  service_->UpdateOrder({false, TLoopStatus::Playlist});
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  const qsizetype before = 1;
+  service_->OnSetLoopStatus = [this](TLoopStatus loop) {
+    if (loop == TLoopStatus::Track) service_->UpdateOrder({false, TLoopStatus::Track});
+  };
+  EXPECT_EQ(client_->Set(kPlayer, QStringLiteral("LoopStatus"), QStringLiteral("None")), QString());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(client_->WaitForChanges(before + 1));
+  EXPECT_EQ(client_->Changes().last(), (QVariantMap{{"LoopStatus", "Playlist"}}));
+  // One the player takes is announced once, as it changes.
+  EXPECT_EQ(client_->Set(kPlayer, QStringLiteral("LoopStatus"), QStringLiteral("Track")),
+            QString());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(client_->WaitForChanges(before + 2));
+  QTest::qWait(50);
+  EXPECT_EQ(client_->Changes().size(), before + 2);
+  EXPECT_EQ(client_->Changes().last(), (QVariantMap{{"LoopStatus", "Track"}}));
 }
 
 TEST_F(MprisServiceTest, QuitRunsItsHandlerFromTheMessageLoop) {
@@ -272,11 +312,12 @@ TEST_F(MprisServiceTest, SettingsFromTheDesktopRunTheirHandlersAfterTheReply) {
     EXPECT_EQ(ran.join(u','), QString::fromLatin1(c.ran))
         << c.name << " " << c.value.toString().toStdString();
   }
-  // Each volume set is announced as it came out.
-  ASSERT_TRUE(client_->WaitForChanges(3));
+  // Each volume set is announced as it came out, after the two loop statuses told back.
+  ASSERT_TRUE(client_->WaitForChanges(5));
   QList<double> announced;
-  for (const QVariantMap& change : client_->Changes())
-    announced << change.value("Volume").toDouble();
+  for (const QVariantMap& change : client_->Changes()) {
+    if (change.contains("Volume")) announced << change.value("Volume").toDouble();
+  }
   EXPECT_EQ(announced, (QList<double>{0.5, 1.0, 0.0}));
 }
 

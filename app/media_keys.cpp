@@ -107,6 +107,7 @@ void TMediaKeys::WireCommands() {
 void TMediaKeys::WireSettings() {
   TMediaPlayer& player = *form_.MediaPlayer1;
   service_.ReadPositionMs = [&player] { return player.Position(); };
+  service_.OnSeekTo = [&player](std::int64_t ms) { return player.Seek(ms); };
   service_.ReadVolume = [&player] { return player.Volume(); };
   service_.OnSetVolume = [&player](double volume) { player.SetVolume(volume); };
   service_.OnSetShuffle = [this](bool shuffle) {

@@ -5,6 +5,12 @@
 #include "platform/desktop/mpris_service.h"
 #include "platform/desktop/track_metadata.h"
 
+namespace {
+
+constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
+
+}  // namespace
+
 TMprisPlayerAdaptor::TMprisPlayerAdaptor(TMprisService& service)
     : QDBusAbstractAdaptor(&service), service_(service) {}
 
@@ -72,6 +78,19 @@ void TMprisPlayerAdaptor::Previous() {
 
 void TMprisPlayerAdaptor::Stop() {
   service_.RunAfterReply(&TMprisService::OnStop);
+}
+
+void TMprisPlayerAdaptor::Seek(qlonglong offset) {
+  service_.RunAfterReply([this, offset] { service_.SeekBy(offset / kMicrosecondsPerMillisecond); });
+}
+
+void TMprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
+  service_.RunAfterReply(
+      [this, id = trackId.path(), position] { service_.SetPosition(id, position); });
+}
+
+bool TMprisPlayerAdaptor::CanSeek() const {
+  return service_.CanSeek();
 }
 
 bool TMprisPlayerAdaptor::CanGoPrevious() const {

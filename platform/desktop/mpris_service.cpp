@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <algorithm>
 #include <utility>
 
@@ -22,6 +23,8 @@ QString StatusName(TPlaybackStatus status) {
   }
   return QStringLiteral("Stopped");
 }
+
+constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
 
 bool Claim(QDBusConnection& bus, const QString& name) {
   return bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
@@ -76,12 +79,32 @@ void TMprisService::RunAfterReply(const TNotifyEvent& work) {
 }
 
 qlonglong TMprisService::PositionUs() const {
-  constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
   return ReadPositionMs ? ReadPositionMs() * kMicrosecondsPerMillisecond : 0;
 }
 
 double TMprisService::Volume() const {
   return ReadVolume ? ReadVolume() : 1.0;
+}
+
+void TMprisService::SeekTo(std::int64_t ms) {
+  if (OnSeekTo && OnSeekTo(ms) && bus_) emit player_->Seeked(PositionUs());
+}
+
+void TMprisService::SeekBy(std::int64_t offsetMs) {
+  if (!CanSeek()) return;
+  const std::int64_t target = std::max<std::int64_t>(0, PositionUs() / 1000 + offsetMs);
+  if (target >= track_.LengthMs) {
+    if (OnNext) OnNext();
+    return;
+  }
+  SeekTo(target);
+}
+
+void TMprisService::SetPosition(const QString& trackId, qlonglong positionUs) {
+  const QVariant shown = Metadata().value(QStringLiteral("mpris:trackid"));
+  if (!CanSeek() || shown.value<QDBusObjectPath>().path() != trackId) return;
+  if (positionUs < 0 || positionUs > track_.LengthMs * kMicrosecondsPerMillisecond) return;
+  SeekTo(positionUs / kMicrosecondsPerMillisecond);
 }
 
 void TMprisService::SetVolume(double volume) {
@@ -162,6 +185,10 @@ void TMprisService::Announce() {
     announcedTrack_ = track_;
     ++trackNumber_;
     ReadTags();
+  }
+  if (CanSeek() != announcedCanSeek_) {
+    announcedCanSeek_ = CanSeek();
+    changed.insert(QStringLiteral("CanSeek"), announcedCanSeek_);
   }
   if (canGoPrevious_ != announcedCanGoPrevious_) {
     announcedCanGoPrevious_ = canGoPrevious_;

@@ -506,35 +506,50 @@ TEST_F(MediaKeysTest, EveryCommandInEveryState) {
     const char* plays;   // the player's file after it; "" when none is open
     TMPModes mode;
     bool gapRuns;
-    const char* hint;  // the pause picture's: a new file started while paused leaves "PLAY"
+    const char* hint;         // the pause picture's: a new file started while paused leaves "PLAY"
+    std::int64_t positionMs;  // as the desktop reads it
   } const cases[] = {
-      {"play/pause pauses", TState::Playing, "PlayPause", "b.wav", mpPaused, false, "PLAY"},
-      {"play/pause resumes", TState::Paused, "PlayPause", "b.wav", mpPlaying, false, "PAUSE"},
-      {"play/pause in the gap", TState::InTheGap, "PlayPause", "c.wav", mpPlaying, false, "PAUSE"},
+      {"play/pause pauses", TState::Playing, "PlayPause", "b.wav", mpPaused, false, "PLAY", 0},
+      {"play/pause resumes", TState::Paused, "PlayPause", "b.wav", mpPlaying, false, "PAUSE", 0},
+      {"play/pause in the gap", TState::InTheGap, "PlayPause", "c.wav", mpPlaying, false, "PAUSE",
+       0},
       {"play/pause stopped", TState::StoppedForGood, "PlayPause", "c.wav", mpPlaying, false,
-       "PAUSE"},
-      {"play goes on", TState::Playing, "Play", "b.wav", mpPlaying, false, "PAUSE"},
-      {"play resumes", TState::Paused, "Play", "b.wav", mpPlaying, false, "PAUSE"},
-      {"play in the gap", TState::InTheGap, "Play", "c.wav", mpPlaying, false, "PAUSE"},
-      {"play stopped", TState::StoppedForGood, "Play", "c.wav", mpPlaying, false, "PAUSE"},
-      {"stop playing", TState::Playing, "Stop", "", mpNotReady, false, "PAUSE"},
-      {"stop paused", TState::Paused, "Stop", "", mpNotReady, false, "PAUSE"},
-      {"stop in the gap", TState::InTheGap, "Stop", "", mpNotReady, false, "PAUSE"},
-      {"stop stopped", TState::StoppedForGood, "Stop", "", mpNotReady, false, "PAUSE"},
-      {"next playing", TState::Playing, "Next", "c.wav", mpPlaying, false, "PAUSE"},
-      {"next paused", TState::Paused, "Next", "c.wav", mpPlaying, false, "PLAY"},
-      {"next in the gap", TState::InTheGap, "Next", "c.wav", mpPlaying, false, "PAUSE"},
-      {"next stopped", TState::StoppedForGood, "Next", "c.wav", mpPlaying, false, "PAUSE"},
-      {"previous playing", TState::Playing, "Previous", "a.wav", mpPlaying, false, "PAUSE"},
-      {"previous paused", TState::Paused, "Previous", "a.wav", mpPlaying, false, "PLAY"},
-      {"previous in the gap", TState::InTheGap, "Previous", "a.wav", mpPlaying, false, "PAUSE"},
-      {"previous stopped", TState::StoppedForGood, "Previous", "a.wav", mpPlaying, false, "PAUSE"},
-      {"no loop playing", TState::Playing, "LoopStatus=None", "b.wav", mpPlaying, false, "PAUSE"},
-      {"no loop paused", TState::Paused, "LoopStatus=None", "b.wav", mpPaused, false, "PLAY"},
-      {"no loop in the gap", TState::InTheGap, "LoopStatus=None", "b.wav", mpStopped, true,
-       "PAUSE"},
+       "PAUSE", 0},
+      {"play goes on", TState::Playing, "Play", "b.wav", mpPlaying, false, "PAUSE", 0},
+      {"play resumes", TState::Paused, "Play", "b.wav", mpPlaying, false, "PAUSE", 0},
+      {"play in the gap", TState::InTheGap, "Play", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"play stopped", TState::StoppedForGood, "Play", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"stop playing", TState::Playing, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"stop paused", TState::Paused, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"stop in the gap", TState::InTheGap, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"stop stopped", TState::StoppedForGood, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"next playing", TState::Playing, "Next", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"next paused", TState::Paused, "Next", "c.wav", mpPlaying, false, "PLAY", 0},
+      {"next in the gap", TState::InTheGap, "Next", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"next stopped", TState::StoppedForGood, "Next", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"previous playing", TState::Playing, "Previous", "a.wav", mpPlaying, false, "PAUSE", 0},
+      {"previous paused", TState::Paused, "Previous", "a.wav", mpPlaying, false, "PLAY", 0},
+      {"previous in the gap", TState::InTheGap, "Previous", "a.wav", mpPlaying, false, "PAUSE", 0},
+      {"previous stopped", TState::StoppedForGood, "Previous", "a.wav", mpPlaying, false, "PAUSE",
+       0},
+      {"no loop playing", TState::Playing, "LoopStatus=None", "b.wav", mpPlaying, false, "PAUSE",
+       0},
+      {"no loop paused", TState::Paused, "LoopStatus=None", "b.wav", mpPaused, false, "PLAY", 0},
+      {"no loop in the gap", TState::InTheGap, "LoopStatus=None", "b.wav", mpStopped, true, "PAUSE",
+       1000},
       {"no loop stopped", TState::StoppedForGood, "LoopStatus=None", "b.wav", mpStopped, true,
-       "PAUSE"},
+       "PAUSE", 1000},
+      {"seek playing", TState::Playing, "Seek", "b.wav", mpPlaying, false, "PAUSE", 500},
+      {"set position playing", TState::Playing, "SetPosition", "b.wav", mpPlaying, false, "PAUSE",
+       300},
+      {"seek paused", TState::Paused, "Seek", "b.wav", mpPaused, false, "PLAY", 500},
+      {"set position paused", TState::Paused, "SetPosition", "b.wav", mpPaused, false, "PLAY", 300},
+      {"seek in the gap", TState::InTheGap, "Seek", "b.wav", mpStopped, true, "PAUSE", 1000},
+      {"set position in the gap", TState::InTheGap, "SetPosition", "b.wav", mpStopped, true,
+       "PAUSE", 1000},
+      {"seek stopped", TState::StoppedForGood, "Seek", "b.wav", mpStopped, true, "PAUSE", 1000},
+      {"set position stopped", TState::StoppedForGood, "SetPosition", "b.wav", mpStopped, true,
+       "PAUSE", 1000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -548,9 +563,21 @@ TEST_F(MediaKeysTest, EveryCommandInEveryState) {
     if (method.startsWith("LoopStatus=")) {
       EXPECT_EQ(client_->Set(kPlayer, "LoopStatus", method.section(u'=', 1)), QString());
       Application->ProcessMessages();
+    } else if (method == "Seek") {
+      EXPECT_EQ(client_->Call(kPlayer, method, {qlonglong{500000}}), QString());
+      Application->ProcessMessages();
+    } else if (method == "SetPosition") {
+      const QVariant track = Metadata().value("mpris:trackid");
+      EXPECT_EQ(client_->Call(kPlayer, method, {track, qlonglong{300000}}), QString());
+      Application->ProcessMessages();
     } else {
       Call(c.method);
     }
+    EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(c.positionMs * 1000));
+    // A move the desktop hears of, and only a move.
+    const bool moved = (method == "Seek" || method == "SetPosition") &&
+                       (c.state == TState::Playing || c.state == TState::Paused);
+    EXPECT_EQ(client_->Seeks(), moved ? QList<qlonglong>{c.positionMs * 1000} : QList<qlonglong>{});
     EXPECT_EQ(form.MediaPlayer1->Mode(), c.mode);
     EXPECT_EQ(c.mode == mpNotReady ? QString() : Playing(), QString::fromLatin1(c.plays));
     EXPECT_EQ(form.Timer1->Enabled(), c.gapRuns);

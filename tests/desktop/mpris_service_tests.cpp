@@ -136,7 +136,7 @@ TEST_F(MprisServiceTest, AWayBackIsAnnouncedWithTheTrackItCameWith) {
   EXPECT_EQ(client_->Property(kPlayer, "CanGoPrevious"), true);
   ASSERT_TRUE(client_->WaitForChanges(1));
   EXPECT_EQ(client_->Changes()[0].keys(),
-            (QStringList{"CanGoPrevious", "Metadata", "PlaybackStatus"}));
+            (QStringList{"CanGoPrevious", "CanSeek", "Metadata", "PlaybackStatus"}));
   EXPECT_EQ(client_->Changes()[0].value("CanGoPrevious"), true);
   // Set back and forth within one event: nothing changed for the desktop.
   service_->SetCanGoPrevious(false);
@@ -192,12 +192,13 @@ TEST_F(MprisServiceTest, UpdatesAnnounceWhatChangedAndNothingElse) {
     TMprisTrack track;
     QStringList announced;  // the properties PropertiesChanged names; none when empty
   } const steps[] = {
-      {TPlaybackStatus::Playing, first, {"Metadata", "PlaybackStatus"}},
+      // A track playing or paused is one whose place the desktop can move.
+      {TPlaybackStatus::Playing, first, {"CanSeek", "Metadata", "PlaybackStatus"}},
       {TPlaybackStatus::Playing, first, {}},
       {TPlaybackStatus::Paused, first, {"PlaybackStatus"}},
       {TPlaybackStatus::Paused, second, {"Metadata"}},
       {TPlaybackStatus::Paused, second, {}},
-      {TPlaybackStatus::Stopped, {}, {"Metadata", "PlaybackStatus"}},
+      {TPlaybackStatus::Stopped, {}, {"CanSeek", "Metadata", "PlaybackStatus"}},
   };
   QList<QStringList> expected;
   for (const Step& step : steps) {
@@ -451,6 +452,57 @@ TEST(MprisServiceOffBusTest, WithoutABusTheServiceStaysQuiet) {
   EXPECT_EQ(service.StatusText(), QStringLiteral("Playing"));
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
   QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
+}
+
+// Seek moves by an offset and SetPosition to a place of the track shown; what falls outside
+// the track goes on to the next (Seek) or is ignored (SetPosition), and only a move is
+// announced as Seeked, with where the track then stands.
+TEST_F(MprisServiceTest, SeekAndSetPositionMoveWithinTheTrackShown) {
+  std::int64_t at = 4000;
+  QStringList ran;
+  service_->ReadPositionMs = [&at] { return at; };
+  service_->OnSeekTo = [&](std::int64_t ms) {
+    ran << QStringLiteral("to %1").arg(ms);
+    at = ms;
+    return true;
+  };
+  service_->OnNext = [&ran] { ran << QStringLiteral("next"); };
+  service_->Update(TPlaybackStatus::Playing, {QStringLiteral("/music/a.wav"), 10000});
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  const QVariant track = Metadata().value("mpris:trackid");
+  const QVariant otherTrack = QVariant::fromValue(QDBusObjectPath("/testplayer/track/99"));
+  struct {
+    const char* method;
+    QVariantList arguments;
+    const char* ran;  // what the player was asked
+  } const cases[] = {
+      {"Seek", {qlonglong{2500000}}, "to 6500"},
+      {"Seek", {qlonglong{-1000000}}, "to 5500"},
+      {"Seek", {qlonglong{-9000000}}, "to 0"},  // back to the start at most
+      {"Seek", {qlonglong{10000000}}, "next"},  // past the end
+      {"SetPosition", {track, qlonglong{1234000}}, "to 1234"},
+      {"SetPosition", {track, qlonglong{10000000}}, "to 10000"},
+      {"SetPosition", {track, qlonglong{10000001}}, ""},  // outside the track
+      {"SetPosition", {track, qlonglong{-1}}, ""},
+      {"SetPosition", {otherTrack, qlonglong{1000}}, ""},  // no longer the track shown
+  };
+  QList<qlonglong> seeked;
+  for (const auto& c : cases) {
+    ran.clear();
+    EXPECT_EQ(client_->Call(kPlayer, QString::fromLatin1(c.method), c.arguments), QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.join(u','), QString::fromLatin1(c.ran)) << c.method;
+    if (ran.join(u',').startsWith("to")) seeked << at * 1000;
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return client_->Seeks().size() >= seeked.size(); }, 2000));
+  EXPECT_EQ(client_->Seeks(), seeked);
+  // A stopped player has no place to move.
+  service_->Update(TPlaybackStatus::Stopped, {QStringLiteral("/music/a.wav"), 10000});
+  EXPECT_EQ(client_->Property(kPlayer, "CanSeek"), false);
+  ran.clear();
+  EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("Seek"), {qlonglong{1000}}), QString());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran.isEmpty());
 }
 
 }  // namespace

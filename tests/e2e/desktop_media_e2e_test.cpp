@@ -151,9 +151,9 @@ TEST_F(DesktopMediaE2ETest, PlayerctlWorksEveryPropertyAndMethod) {
   EXPECT_FALSE(QFile::exists(lastCover));
 }
 
-// Stop silences the sound on the server and Play starts the stopped file again; Previous goes
-// back to the file played before, whatever the mode chose.
-TEST_F(DesktopMediaE2ETest, PlayerctlStopsPlaysAgainAndGoesBack) {
+// Previous goes back to the file played before, the position moves within it, Stop silences
+// the sound on the server and Play starts the stopped file again.
+TEST_F(DesktopMediaE2ETest, PlayerctlGoesBackMovesStopsAndPlaysAgain) {
   WriteMedia(QStringLiteral("a.wav"), {440, 20000});
   WriteMedia(QStringLiteral("b.wav"), {660, 20000});
   ASSERT_NO_FATAL_FAILURE(StartPlayer({"Mode=2", "Min=0", StartFolder()}));
@@ -163,6 +163,17 @@ TEST_F(DesktopMediaE2ETest, PlayerctlStopsPlaysAgainAndGoesBack) {
   EXPECT_EQ(Ctl({"previous"}).exitCode, 0);
   ASSERT_TRUE(Shows({"metadata", "title"}, "a.wav"));
   ListenUntilSoundFor(300);
+
+  // The place within the file, set and moved by; the sound goes on from there.
+  EXPECT_EQ(Ctl({"position", "12"}).exitCode, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Number({"position"}) >= 12.0; }, kWaitMs));
+  EXPECT_LT(Number({"position"}), 13.5);
+  EXPECT_EQ(Ctl({"position", "4-"}).exitCode, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Number({"position"}) < 10.0; }, kWaitMs));
+  EXPECT_GE(Number({"position"}), 8.0);
+  EXPECT_EQ(Read({"metadata", "mpris:length"}), "20000000");
+  EXPECT_EQ(Read({"status"}), "Playing");
+  EXPECT_GT(ListenUntilSoundFor(300).SoundMs(), 0);
 
   EXPECT_EQ(Ctl({"stop"}).exitCode, 0);
   ASSERT_TRUE(Shows({"status"}, "Stopped"));

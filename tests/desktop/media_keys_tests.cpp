@@ -57,6 +57,12 @@ class MediaKeysTest : public VelmoraFixture {
     EXPECT_EQ(client_->Call(kPlayer, QString::fromLatin1(method)), QString()) << method;
     Application->ProcessMessages();
   }
+  // The desktop hands over `path` to open; the error name, empty when accepted.
+  QString OpenUri(const QString& path) const {
+    const QString error = client_->Call(kPlayer, QStringLiteral("OpenUri"), {FileUrl(path)});
+    Application->ProcessMessages();
+    return error;
+  }
   // The newest PropertiesChanged says the play has ended.
   bool EndAnnounced() const {
     return !client_->Changes().isEmpty() &&
@@ -266,9 +272,7 @@ TEST_F(MediaKeysTest, TheVolumeIsTheSoundsOwnAndStaysForTheNextFiles) {
 TEST_F(MediaKeysTest, OpenUriOpensTheFolderAndPlaysTheFileAsStartUpDoes) {
   TVelmora& form = StartWithKeys();
   const QString other = MakeTones(QStringLiteral("other"), {"x.wav", "y.wav"}, kToneMs);
-  EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("OpenUri"), {FileUrl(other + "/y.wav")}),
-            QString());
-  Application->ProcessMessages();
+  EXPECT_EQ(OpenUri(other + "/y.wav"), QString());
   EXPECT_EQ(form.DirectoryListBox1->Directory(), other);
   EXPECT_EQ(form.FileListBox1->FileName(), other + "/y.wav");
   EXPECT_EQ(form.MediaPlayer1->FileName(), other + "/y.wav");
@@ -649,9 +653,7 @@ TEST_F(MediaKeysTest, PreviousGoesBackThroughTheFilesPlayedInThisRun) {
 TEST_F(MediaKeysTest, PreviousOpensTheFolderOfTheFilePlayedBefore) {
   TVelmora& form = StartWithKeys();
   const QString other = MakeTones(QStringLiteral("other"), {"x.wav", "y.wav"}, kToneMs);
-  EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("OpenUri"), {FileUrl(other + "/y.wav")}),
-            QString());
-  Application->ProcessMessages();
+  EXPECT_EQ(OpenUri(other + "/y.wav"), QString());
   ASSERT_EQ(form.MediaPlayer1->FileName(), other + "/y.wav");
   Call("Previous");
   EXPECT_EQ(form.DirectoryListBox1->Directory(), music_);

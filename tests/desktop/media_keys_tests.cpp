@@ -582,6 +582,10 @@ TEST_F(MediaKeysTest, EveryCommandInEveryState) {
     const bool moved = (method == "Seek" || method == "SetPosition") &&
                        (c.state == TState::Playing || c.state == TState::Paused);
     EXPECT_EQ(client_->Seeks(), moved ? QList<qlonglong>{c.positionMs * 1000} : QList<qlonglong>{});
+    // The banner's length is the file's, wherever it stands.
+    if (c.mode != mpNotReady) {
+      EXPECT_EQ(form.LengthHint(), QStringLiteral("Time=0m.1s."));
+    }
     EXPECT_EQ(form.MediaPlayer1->Mode(), c.mode);
     EXPECT_EQ(c.mode == mpNotReady ? QString() : Playing(), QString::fromLatin1(c.plays));
     EXPECT_EQ(form.Timer1->Enabled(), c.gapRuns);

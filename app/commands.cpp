@@ -7,6 +7,7 @@
 #include "platform/filectrl/drive_combo_box.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/image.h"
+#include "platform/forms/timer.h"
 #include "platform/media/media_player.h"
 
 namespace {
@@ -44,6 +45,18 @@ void TVelmora::ShowPaused(bool paused) {
   Image1->SetHint(paused ? QStringLiteral("PLAY") : QStringLiteral("PAUSE"));
   fPause->SetCaption(paused ? QStringLiteral("Play") : QStringLiteral("Pause"));
   GIF1->SetAnimate(!paused);
+}
+
+// The file is closed and the picture names the pause again: there is nothing to resume. A file
+// cut short stays selected, so Play starts it again from its start.
+void TVelmora::Stop() {
+  Timer1->SetEnabled(false);
+  const TMPModes mode = MediaPlayer1->Mode();
+  if ((mode == mpPlaying || mode == mpPaused) && FileListBox1->ItemIndex() < 0) {
+    FileListBox1->SetItemIndex(FileListBox1->IndexOf(MediaPlayer1->FileName()));
+  }
+  MediaPlayer1->Close();
+  ShowPaused(false);
 }
 
 void TVelmora::fPauseClick() {

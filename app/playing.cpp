@@ -36,7 +36,7 @@ void TVelmora::myplay() {
   MediaPlayer1->Play();
   // A play that did not even start brings no notice: move on after the gap all the same.
   if (ModeNames.at(MediaPlayer1->Mode()) == QStringLiteral("Stopped")) Timer1->SetEnabled(true);
-  if (FocusOnPlay && FileListBox1->isVisible()) {
+  if (FocusOnPlay && Shows(*FileListBox1)) {
     activateWindow();
     FileListBox1->setFocus(Qt::OtherFocusReason);
   }

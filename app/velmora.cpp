@@ -126,7 +126,8 @@ void TVelmora::CreateControls(const std::shared_ptr<TDriveSource>& drives,
   setTabOrder(DriveComboBox1, DirectoryListBox1);
   setTabOrder(DirectoryListBox1, FileListBox1);
   setTabOrder(FileListBox1, SpeedButton1);
-  setTabOrder(SpeedButton1, BitBtn1);
+  setTabOrder(SpeedButton1, Image1);
+  setTabOrder(Image1, BitBtn1);
   FileListBox1->setFocus();
 }
 

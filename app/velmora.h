@@ -95,6 +95,8 @@ class TVelmora : public TForm {
   // Window commands.
   void Image1Click();
   void fPauseClick();
+  // Silences the file and ends the gap: nothing plays until the next command.
+  void Stop();
   void GIF1MouseMove();
   // The banner's hint: the open file's length in minutes and seconds.
   QString LengthHint() const;

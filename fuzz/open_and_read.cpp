@@ -36,4 +36,8 @@ void OpenAndRead(const QString& path) {
   }
   source->Rewind();
   source->Read(block.data(), kBlockFrames);
+  // A seek into the middle of what the file claims, as a desktop's seek bar asks.
+  source->Seek(source->LengthMs() / 2);
+  const std::int64_t got = source->Read(block.data(), kBlockFrames);
+  if (got < 0 || got > kBlockFrames) std::abort();
 }

@@ -5,6 +5,12 @@
 #include "platform/desktop/mpris_service.h"
 #include "platform/desktop/track_metadata.h"
 
+namespace {
+
+constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
+
+}  // namespace
+
 TMprisPlayerAdaptor::TMprisPlayerAdaptor(TMprisService& service)
     : QDBusAbstractAdaptor(&service), service_(service) {}
 
@@ -21,9 +27,7 @@ void TMprisPlayerAdaptor::SetLoopStatus(const QString& loopStatus) {
   // nothing, and the desktop reads the status as it stays.
   const std::optional<TLoopStatus> loop = LoopStatusNamed(loopStatus);
   if (!loop) return;
-  service_.RunAfterReply([this, loop = *loop] {
-    if (service_.OnSetLoopStatus) service_.OnSetLoopStatus(loop);
-  });
+  service_.RunAfterReply([this, loop = *loop] { service_.SetLoopStatus(loop); });
 }
 
 bool TMprisPlayerAdaptor::Shuffle() const {
@@ -66,6 +70,31 @@ void TMprisPlayerAdaptor::Pause() {
 
 void TMprisPlayerAdaptor::Next() {
   service_.RunAfterReply(&TMprisService::OnNext);
+}
+
+void TMprisPlayerAdaptor::Previous() {
+  service_.RunAfterReply(&TMprisService::OnPrevious);
+}
+
+void TMprisPlayerAdaptor::Stop() {
+  service_.RunAfterReply(&TMprisService::OnStop);
+}
+
+void TMprisPlayerAdaptor::Seek(qlonglong offset) {
+  service_.RunAfterReply([this, offset] { service_.SeekBy(offset / kMicrosecondsPerMillisecond); });
+}
+
+void TMprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
+  service_.RunAfterReply(
+      [this, id = trackId.path(), position] { service_.SetPosition(id, position); });
+}
+
+bool TMprisPlayerAdaptor::CanSeek() const {
+  return service_.CanSeek();
+}
+
+bool TMprisPlayerAdaptor::CanGoPrevious() const {
+  return service_.CanGoPrevious();
 }
 
 void TMprisPlayerAdaptor::OpenUri(const QString& uri) {

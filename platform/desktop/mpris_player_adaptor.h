@@ -6,9 +6,10 @@
 
 class TMprisService;
 
-// org.mpris.MediaPlayer2.Player: the transport controls. The player can pause, resume, go on
-// to the next file, open a file it is given, change its volume and its play mode; it has no
-// way back, no stop, no seeking and one speed, so those calls do nothing.
+// org.mpris.MediaPlayer2.Player: the transport controls. The player can pause, resume, stop,
+// go on to the next file and back to the one before, move within the file, open a file it is
+// given, change its volume and its play mode; it has one speed, so setting another does
+// nothing.
 class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -44,10 +45,10 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   double Rate() const { return 1.0; }
   void SetRate(double) {}
   bool CanGoNext() const { return true; }
-  bool CanGoPrevious() const { return false; }
+  bool CanGoPrevious() const;
   bool CanPlay() const { return true; }
   bool CanPause() const { return true; }
-  bool CanSeek() const { return false; }
+  bool CanSeek() const;
   bool CanControl() const { return true; }
 
  public slots:
@@ -55,15 +56,16 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   void Play();
   void Pause();
   void Next();
-  void Previous() {}
-  void Stop() {}
-  void Seek(qlonglong) {}
-  void SetPosition(const QDBusObjectPath&, qlonglong) {}
+  void Previous();
+  void Stop();
+  void Seek(qlonglong offset);  // microseconds
+  void SetPosition(const QDBusObjectPath& trackId, qlonglong position);
   // Refused with an error unless `uri` names an existing local file or folder.
   void OpenUri(const QString& uri);
 
  signals:
-  // The position jumped (microseconds): a track started again from its beginning.
+  // The position jumped (microseconds): the track was moved, or started again from its
+  // beginning.
   void Seeked(qlonglong Position);
 
  private:

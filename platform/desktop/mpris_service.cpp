@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <algorithm>
 #include <utility>
 
@@ -22,6 +23,8 @@ QString StatusName(TPlaybackStatus status) {
   }
   return QStringLiteral("Stopped");
 }
+
+constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
 
 bool Claim(QDBusConnection& bus, const QString& name) {
   return bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
@@ -76,12 +79,32 @@ void TMprisService::RunAfterReply(const TNotifyEvent& work) {
 }
 
 qlonglong TMprisService::PositionUs() const {
-  constexpr qlonglong kMicrosecondsPerMillisecond = 1000;
   return ReadPositionMs ? ReadPositionMs() * kMicrosecondsPerMillisecond : 0;
 }
 
 double TMprisService::Volume() const {
   return ReadVolume ? ReadVolume() : 1.0;
+}
+
+void TMprisService::SeekTo(std::int64_t ms) {
+  if (OnSeekTo && OnSeekTo(ms) && bus_) emit player_->Seeked(PositionUs());
+}
+
+void TMprisService::SeekBy(std::int64_t offsetMs) {
+  if (!CanSeek()) return;
+  const std::int64_t target = std::max<std::int64_t>(0, PositionUs() / 1000 + offsetMs);
+  if (target >= track_.LengthMs) {
+    if (OnNext) OnNext();
+    return;
+  }
+  SeekTo(target);
+}
+
+void TMprisService::SetPosition(const QString& trackId, qlonglong positionUs) {
+  const QVariant shown = Metadata().value(QStringLiteral("mpris:trackid"));
+  if (!CanSeek() || shown.value<QDBusObjectPath>().path() != trackId) return;
+  if (positionUs < 0 || positionUs > track_.LengthMs * kMicrosecondsPerMillisecond) return;
+  SeekTo(positionUs / kMicrosecondsPerMillisecond);
 }
 
 void TMprisService::SetVolume(double volume) {
@@ -101,6 +124,19 @@ void TMprisService::UpdateOrder(const TPlayOrder& order) {
   }
   order_ = order;
   if (!changed.isEmpty()) AnnounceChanges(changed);
+}
+
+void TMprisService::SetLoopStatus(TLoopStatus loop) {
+  const TPlayOrder before = order_;
+  if (OnSetLoopStatus) OnSetLoopStatus(loop);
+  if (order_ == before && order_.Loop != loop) {
+    AnnounceChanges({{QStringLiteral("LoopStatus"), LoopStatusName(order_.Loop)}});
+  }
+}
+
+void TMprisService::SetCanGoPrevious(bool canGoPrevious) {
+  canGoPrevious_ = canGoPrevious;
+  AnnounceAfterEvent();
 }
 
 QString TMprisService::StatusText() const {
@@ -124,6 +160,10 @@ void TMprisService::Update(TPlaybackStatus status, const TMprisTrack& track) {
 void TMprisService::UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track) {
   status_ = status;
   track_ = track;
+  AnnounceAfterEvent();
+}
+
+void TMprisService::AnnounceAfterEvent() {
   if (announcePending_) return;
   announcePending_ = true;
   QMetaObject::invokeMethod(
@@ -145,6 +185,14 @@ void TMprisService::Announce() {
     announcedTrack_ = track_;
     ++trackNumber_;
     ReadTags();
+  }
+  if (CanSeek() != announcedCanSeek_) {
+    announcedCanSeek_ = CanSeek();
+    changed.insert(QStringLiteral("CanSeek"), announcedCanSeek_);
+  }
+  if (canGoPrevious_ != announcedCanGoPrevious_) {
+    announcedCanGoPrevious_ = canGoPrevious_;
+    changed.insert(QStringLiteral("CanGoPrevious"), canGoPrevious_);
   }
   if (!changed.isEmpty()) AnnounceChanges(changed);
   if (startsAgain && bus_) emit player_->Seeked(PositionUs());

@@ -62,6 +62,13 @@ class TMprisService : public QObject, public QDBusContext {
   void UpdateAfterEvent(TPlaybackStatus status, const TMprisTrack& track);
   void UpdateOrder(const TPlayOrder& order);
   const TPlayOrder& Order() const { return order_; }
+  // Runs OnSetLoopStatus; a status the player cannot take is told back as it stands, so the
+  // desktop's loop button shows what the player does.
+  void SetLoopStatus(TLoopStatus loop);
+  // Whether there is a track to go back to; the desktop hears of a change with the event's
+  // other changes, once the event being handled is done.
+  bool CanGoPrevious() const { return canGoPrevious_; }
+  void SetCanGoPrevious(bool canGoPrevious);
   TPlaybackStatus Status() const { return status_; }
   QString StatusText() const;
   // The current track's metadata; empty when no track is open.
@@ -70,6 +77,17 @@ class TMprisService : public QObject, public QDBusContext {
   // Where the track stands, in microseconds, and the volume, as the readers below tell.
   qlonglong PositionUs() const;
   double Volume() const;
+  // Moves the track to `ms` from its start through OnSeekTo; a move is announced as Seeked.
+  void SeekTo(std::int64_t ms);
+  // Moves the track `offsetMs` from where it stands, back to its start at most; past its end,
+  // goes on to the next track, as a desktop expects.
+  void SeekBy(std::int64_t offsetMs);
+  // Moves the track `trackId` names to `positionUs` (microseconds, as the bus gives it); a
+  // track that is no longer the one shown, or a place outside it, changes nothing.
+  void SetPosition(const QString& trackId, qlonglong positionUs);
+  // Whether there is a play whose place can be moved: a track playing or paused.
+  bool CanSeek() const { return !track_.Path.isEmpty() && status_ != TPlaybackStatus::Stopped; }
+
   // Runs OnSetVolume with `volume` held to 0..1, and announces the volume that results.
   void SetVolume(double volume);
   // The owner's volume changed by itself: the desktop hears the new one.
@@ -84,11 +102,15 @@ class TMprisService : public QObject, public QDBusContext {
   TNotifyEvent OnPlay;
   TNotifyEvent OnPause;
   TNotifyEvent OnNext;
+  TNotifyEvent OnPrevious;
+  TNotifyEvent OnStop;
   TNotifyEvent OnQuit;
   std::function<void(const QString& path)> OnOpenFile;  // an existing file or folder
   std::function<void(bool shuffle)> OnSetShuffle;
   std::function<void(TLoopStatus loop)> OnSetLoopStatus;
   std::function<void(double volume)> OnSetVolume;
+  // Moves the open track to `ms` from its start; whether it moved.
+  std::function<bool(std::int64_t ms)> OnSeekTo;
 
   // Asked whenever the desktop reads the position (milliseconds) or the volume.
   std::function<std::int64_t()> ReadPositionMs;
@@ -101,6 +123,7 @@ class TMprisService : public QObject, public QDBusContext {
  private:
   // Tells the desktop what changed since it last heard.
   void Announce();
+  void AnnounceAfterEvent();
   void AnnounceChanges(const QVariantMap& changed);
   void ReadTags();
   void ShowTags(const TTrackTags& tags);
@@ -111,10 +134,13 @@ class TMprisService : public QObject, public QDBusContext {
   TMprisPlayerAdaptor* player_ = nullptr;  // a child
   TPlaybackStatus status_ = TPlaybackStatus::Stopped;
   TPlayOrder order_;
+  bool canGoPrevious_ = false;
   TMprisTrack track_;
   // What the desktop last heard; a track it has not heard yet gets the next number.
   TPlaybackStatus announcedStatus_ = TPlaybackStatus::Stopped;
   TMprisTrack announcedTrack_;
+  bool announcedCanGoPrevious_ = false;
+  bool announcedCanSeek_ = false;
   int trackNumber_ = 0;  // counts the tracks announced, for the track ids
   bool announcePending_ = false;
   TTrackTags tags_;  // of the announced track

@@ -5,8 +5,11 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/forms/press_keys.h"
 
 namespace {
 
@@ -17,6 +20,30 @@ QIcon Swatch(const QColor& color) {
   pixmap.fill(color);
   return QIcon(pixmap);
 }
+
+// Escape cancels the dialog and Enter confirms it, wherever in it the focus is.
+class TDialogKeys : public QObject {
+ public:
+  explicit TDialogKeys(QDialog& dialog) : dialog_(dialog) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (key.matches(QKeySequence::Cancel)) {
+      dialog_.reject();
+      return true;
+    }
+    if (IsEnterKey(key)) {
+      dialog_.accept();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QDialog& dialog_;
+};
 
 }  // namespace
 
@@ -44,6 +71,11 @@ bool TFontDialog::Execute() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  // The chooser is a dialog too, and keeps Escape and Enter to itself (its lists accept it on
+  // Enter before the key can go further): they answer this one, from wherever in it.
+  TDialogKeys keys(dialog);
+  chooser->installEventFilter(&keys);
+  for (QWidget* part : chooser->findChildren<QWidget*>()) part->installEventFilter(&keys);
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(colorButton);

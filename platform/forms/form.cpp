@@ -29,6 +29,25 @@ TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr, kFlags) {
 
 void TForm::SetClientHeight(int height) {
   setFixedHeight(std::max(0, height));
+  FocusOnlyShownControls();
+}
+
+bool TForm::Shows(const QWidget& control) const {
+  return control.isVisible() && !cutOff_.contains(&control);
+}
+
+void TForm::FocusOnlyShownControls() {
+  const QWidget* focused = focusWidget();
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool cut = control->geometry().top() >= height();
+    if (cut && !cutOff_.contains(control) && control->focusPolicy() != Qt::NoFocus) {
+      cutOff_.insert(control, control->focusPolicy());
+      control->setFocusPolicy(Qt::NoFocus);
+      if (focused == control || control->isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
+    } else if (!cut && cutOff_.contains(control)) {
+      control->setFocusPolicy(cutOff_.take(control));
+    }
+  }
 }
 
 TWindowState TForm::WindowState() const {

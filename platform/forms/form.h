@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMargins>
 #include <QWidget>
 
@@ -10,7 +11,9 @@ enum TWindowState { wsNormal, wsMinimized };
 // A fixed-size top-level window that stays above all others and shows no caption buttons.
 // Heights are client heights: the window manager owns the caption bar and frame. The control
 // with the keyboard focus wears a focus frame; the Menu key and Shift+F10 open the pop-up menu
-// over it. Its controls show their tooltips whether the window is active or not.
+// over it. Controls the client height cuts off take no focus, so the keyboard never walks what
+// cannot be seen; the window itself holds the focus then. Its controls show their tooltips
+// whether the window is active or not.
 class TForm : public QWidget {
   Q_OBJECT
 
@@ -20,6 +23,8 @@ class TForm : public QWidget {
   int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
   void SetClientHeight(int height);
+  // Whether `control` is on show: visible, and not cut off by the client height.
+  bool Shows(const QWidget& control) const;
   // The outer width, frame included once the window manager has framed the window.
   int OuterWidth() const { return frameGeometry().width(); }
 
@@ -38,10 +43,13 @@ class TForm : public QWidget {
 
  private:
   void OpenMenuFromKeyboard(Qt::KeyboardModifiers modifiers);
+  void FocusOnlyShownControls();
   // Puts the framed window in the middle of its screen's available area.
   void Centre();
 
   TPopupMenu* popupMenu_ = nullptr;
+  // The focus policies of the controls cut off, to give back when they show again.
+  QHash<const QWidget*, Qt::FocusPolicy> cutOff_;
   bool centred_ = false;
   // The frame the window was last centred with.
   QMargins centredFrame_;

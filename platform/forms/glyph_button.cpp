@@ -1,9 +1,11 @@
 #include "platform/forms/glyph_button.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 #include "platform/forms/accessible_role.h"
+#include "platform/forms/press_keys.h"
 
 TGlyphButton::TGlyphButton(QWidget* parent) : QAbstractButton(parent) {
   connect(this, &QAbstractButton::clicked, [this] { Application->Dispatch(OnClick); });
@@ -37,6 +39,15 @@ void TGlyphButton::paintEvent(QPaintEvent*) {
   const int left = margin_ >= 0 ? margin_ : (width() - glyph_.width()) / 2;
   const int top = (height() - glyph_.height()) / 2;
   painter.drawPixmap(left + pressed, top + pressed, glyph_);
+}
+
+// Space is the button's own, pressed down and let go; Enter clicks at once.
+void TGlyphButton::keyPressEvent(QKeyEvent* event) {
+  if (!IsEnterKey(*event)) {
+    QAbstractButton::keyPressEvent(event);
+    return;
+  }
+  if (!event->isAutoRepeat()) click();
 }
 
 TSpeedButton::TSpeedButton(QWidget* parent) : TGlyphButton(parent) {

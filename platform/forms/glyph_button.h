@@ -5,8 +5,8 @@
 
 #include "platform/forms/application.h"
 
-// A push button that shows only a glyph, Margin pixels from its left edge. Having no text, it
-// is named to screen readers by its hint.
+// A push button that shows only a glyph, Margin pixels from its left edge; Space and Enter
+// press it. Having no text, it is named to screen readers by its hint.
 class TGlyphButton : public QAbstractButton {
   Q_OBJECT
 
@@ -26,6 +26,7 @@ class TGlyphButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPixmap glyph_;

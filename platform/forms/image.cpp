@@ -1,13 +1,16 @@
 #include "platform/forms/image.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/forms/accessible_role.h"
 #include "platform/forms/image_accessible.h"
+#include "platform/forms/press_keys.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   TImageAccessible::Install();
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void TImage::SetPicture(const QPixmap& picture) {
@@ -37,4 +40,12 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->pos());
   pressed_ = false;
   if (click) Click();
+}
+
+void TImage::keyPressEvent(QKeyEvent* event) {
+  if (!IsPressKey(*event)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (!event->isAutoRepeat()) Click();
 }

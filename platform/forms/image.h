@@ -5,7 +5,8 @@
 
 #include "platform/forms/application.h"
 
-// A picture drawn at its natural size at the top-left of its area; a click raises OnClick.
+// A picture drawn at its natural size at the top-left of its area; a click raises OnClick, and
+// so do Space and Enter once the Tab key has given it the focus (a click never takes it).
 // Screen readers see it as a button named by its hint while it has a click handler.
 class TImage : public QWidget {
   Q_OBJECT
@@ -26,6 +27,7 @@ class TImage : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPixmap picture_;

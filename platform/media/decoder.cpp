@@ -49,7 +49,7 @@ struct TDecoder::TShared {
   void Put(const float* samples, std::size_t count);
   std::int64_t Get(float* interleaved, std::int64_t frames);
 
-  void Run(bool rewind);
+  void Run(TFrom from, std::int64_t atMs);
   void CallOnReady();
 
   std::shared_ptr<TMediaSource> source;
@@ -100,8 +100,9 @@ std::int64_t TDecoder::TShared::Get(float* interleaved, std::int64_t frames) {
   return taken;
 }
 
-void TDecoder::TShared::Run(bool rewind) {
+void TDecoder::TShared::Run(TFrom from, std::int64_t atMs) {
   const std::lock_guard turn(*reading);
+  bool move = from == TFrom::Start || from == TFrom::At;
   std::vector<float> block(static_cast<std::size_t>(blockFrames * channels));
   for (;;) {
     {
@@ -110,7 +111,13 @@ void TDecoder::TShared::Run(bool rewind) {
       if (stop) return;
       inRead = true;
     }
-    if (std::exchange(rewind, false)) source->Rewind();
+    if (std::exchange(move, false)) {
+      if (from == TFrom::Start) {
+        source->Rewind();
+      } else {
+        source->Seek(atMs);
+      }
+    }
     const std::int64_t got = std::max<std::int64_t>(0, source->Read(block.data(), blockFrames));
     bool wake = false;
     {
@@ -136,9 +143,8 @@ void TDecoder::TShared::CallOnReady() {
 }
 
 TDecoder::TDecoder(std::shared_ptr<TMediaSource> source, std::shared_ptr<std::mutex> turn,
-                   TFrom from, std::vector<float> primer)
+                   TFrom from, std::vector<float> primer, std::int64_t atMs)
     : shared_(std::make_shared<TShared>(std::move(source), std::move(turn), std::move(primer))) {
-  const bool rewind = from == TFrom::Start;
   if (from == TFrom::Primer && shared_->size == 0) {
     shared_->sourceEnded = true;
     return;
@@ -147,8 +153,8 @@ TDecoder::TDecoder(std::shared_ptr<TMediaSource> source, std::shared_ptr<std::mu
     const std::lock_guard lock(Threads().mutex);
     ++Threads().count;
   }
-  std::thread([shared = shared_, rewind] {
-    shared->Run(rewind);
+  std::thread([shared = shared_, from, atMs] {
+    shared->Run(from, atMs);
     // The source goes with the thread's last hold on it, before the thread counts as ended.
     {
       const std::lock_guard lock(shared->mutex);

@@ -19,12 +19,13 @@ class TDecoder {
 
   // Where the play begins: after `primer`, frames decoded from the source's start already,
   // which are taken first (an empty primer means the source has nothing, and the decoder is
-  // finished from the start); where the source stands; or back at its start.
-  enum class TFrom { Primer, Here, Start };
+  // finished from the start); where the source stands; back at its start; or `atMs` after it.
+  enum class TFrom { Primer, Here, Start, At };
 
-  // The thread holds `turn` while it reads `source`, so two decoders of one source take turns.
+  // The thread holds `turn` while it reads `source`, so two decoders of one source take turns;
+  // the move to where the play begins is made there too.
   TDecoder(std::shared_ptr<TMediaSource> source, std::shared_ptr<std::mutex> turn, TFrom from,
-           std::vector<float> primer = {});
+           std::vector<float> primer = {}, std::int64_t atMs = 0);
   ~TDecoder();  // Stop()
   TDecoder(const TDecoder&) = delete;
   TDecoder& operator=(const TDecoder&) = delete;

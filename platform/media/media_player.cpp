@@ -71,15 +71,13 @@ class TMediaPlayer::Impl {
     }
     if (outputCheck_.isActive()) FindOutput();
     if (volume_) opened.output->SetVolume(*volume_);
-    TMediaPlayer* owner = &owner_;
-    opened.output->SetOnVolumeChanged([owner] {
-      QMetaObject::invokeMethod(
-          owner, [owner] { emit owner->VolumeChanged(); }, Qt::QueuedConnection);
-    });
+    WatchVolume(*opened.output);
     source_ = std::move(opened.source);
     turn_ = std::make_shared<std::mutex>();
     primer_ = std::move(opened.primer);
     played_ = false;
+    startMs_ = 0;
+    movedWhilePaused_ = false;
     output_ = std::move(opened.output);
     std::lock_guard lock(mutex_);
     mode_ = mpStopped;
@@ -129,28 +127,47 @@ class TMediaPlayer::Impl {
         mode_ = mpPlaying;
       }
     }
-    if (resume) {
+    if (resume && !movedWhilePaused_) {
       output_->Resume();
       return TPlayed::Resumed;
+    }
+    if (resume) {
+      // The pause was moved: the play goes on from there.
+      movedWhilePaused_ = false;
+      return StartAt(TDecoder::TFrom::At, startMs_) ? TPlayed::Resumed : TPlayed::Nothing;
     }
     // The first play begins with what Open decoded; a play after the end, back at the start.
     const auto from = rewind ? TDecoder::TFrom::Start
                              : (played_ ? TDecoder::TFrom::Here : TDecoder::TFrom::Primer);
-    played_ = true;
-    decoder_.reset();
-    decoder_ = std::make_unique<TDecoder>(source_, turn_, from, std::move(primer_));
-    // Cleared when the decoder goes, which is always before the output.
-    decoder_->SetOnReady([output = output_.get()] { output->FramesReady(); });
-    const bool started = output_->Start(
-        *decoder_, [this](TAudioEnd end, const QString& message) { OutputEnded(end, message); });
-    if (!started) {
-      // A play that cannot start raises nothing: the medium stays stopped, no notice comes.
+    if (from != TDecoder::TFrom::Here) startMs_ = 0;
+    return StartAt(from, startMs_) ? TPlayed::Started : TPlayed::Nothing;
+  }
+
+  // Whether the play moved: only a playing or paused one does, and a paused one stays paused
+  // until Play goes on from there.
+  bool Seek(std::int64_t ms) {
+    RequireOpen();
+    {
       std::lock_guard lock(mutex_);
-      noticePending_ = false;
-      mode_ = mpStopped;
-      return TPlayed::Nothing;
+      if (mode_ != mpPlaying && mode_ != mpPaused) return false;
     }
-    return TPlayed::Started;
+    // The sound stops before its decoder goes: the output takes frames from it until then.
+    output_->Stop();
+    decoder_.reset();
+    WatchVolume(*output_);
+    startMs_ = std::clamp<std::int64_t>(ms, 0, source_->LengthMs());
+    bool paused = false;
+    {
+      std::lock_guard lock(mutex_);
+      // The play may have ended while the output was stopping.
+      if (mode_ != mpPlaying && mode_ != mpPaused) return false;
+      paused = mode_ == mpPaused;
+    }
+    if (paused) {
+      movedWhilePaused_ = true;
+      return true;
+    }
+    return StartAt(TDecoder::TFrom::At, startMs_);
   }
 
   // Whether the play is paused now.
@@ -196,7 +213,8 @@ class TMediaPlayer::Impl {
       atEnd = atEnd_;
     }
     if (mode == mpStopped) return atEnd ? source_->LengthMs() : 0;
-    return std::min(output_->PlayedMs(), source_->LengthMs());
+    if (movedWhilePaused_) return startMs_;
+    return std::min(startMs_ + output_->PlayedMs(), source_->LengthMs());
   }
 
   double Volume() const {
@@ -225,6 +243,34 @@ class TMediaPlayer::Impl {
   TGainMode gainMode = TGainMode::Track;
 
  private:
+  // Plays from `from` on a decoder of its own; false when the output cannot play now. The
+  // play keeps the notice it asked for.
+  bool StartAt(TDecoder::TFrom from, std::int64_t atMs) {
+    played_ = true;
+    decoder_.reset();
+    decoder_ = std::make_unique<TDecoder>(source_, turn_, from, std::move(primer_), atMs);
+    // Cleared when the decoder goes, which is always before the output.
+    decoder_->SetOnReady([output = output_.get()] { output->FramesReady(); });
+    const bool started = output_->Start(
+        *decoder_, [this](TAudioEnd end, const QString& message) { OutputEnded(end, message); });
+    if (!started) {
+      // A play that cannot start raises nothing: the medium stays stopped, no notice comes.
+      std::lock_guard lock(mutex_);
+      noticePending_ = false;
+      mode_ = mpStopped;
+    }
+    return started;
+  }
+
+  // The volume the desktop's mixer sets is raised as VolumeChanged, until the output stops.
+  void WatchVolume(TAudioOutput& output) {
+    TMediaPlayer* owner = &owner_;
+    output.SetOnVolumeChanged([owner] {
+      QMetaObject::invokeMethod(
+          owner, [owner] { emit owner->VolumeChanged(); }, Qt::QueuedConnection);
+    });
+  }
+
   // On the output's thread.
   void OutputEnded(TAudioEnd end, const QString& message) {
     if (end == TAudioEnd::Failed) LoseOutput(message);
@@ -278,8 +324,10 @@ class TMediaPlayer::Impl {
   TMediaPlayer& owner_;
   const TMediaBackend backend_;
   std::shared_ptr<TMediaSource> source_;
-  std::vector<float> primer_;  // the first block, decoded by Open
-  bool played_ = false;        // the primer went to a play
+  std::vector<float> primer_;      // the first block, decoded by Open
+  bool played_ = false;            // the primer went to a play
+  std::int64_t startMs_ = 0;       // where the current play began in the medium
+  bool movedWhilePaused_ = false;  // a Seek while paused: the play goes on from startMs_
   // Two decoders of one source take turns: one that was stopped may still finish a read. The
   // lock is the source's own, so a read stalled on one file never holds the next.
   std::shared_ptr<std::mutex> turn_;
@@ -360,6 +408,13 @@ void TMediaPlayer::Play() {
       break;
   }
   impl_->SettleMode();
+}
+
+bool TMediaPlayer::Seek(std::int64_t ms) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  const bool moved = impl_->Seek(ms);
+  impl_->SettleMode();
+  return moved;
 }
 
 void TMediaPlayer::Pause() {

@@ -42,6 +42,10 @@ class TMediaPlayer : public QObject {
   void Close();  // nothing when nothing is open; no notice
   void Play();   // throws "No MCI device open"; returns at once, asks for a notice
   void Pause();  // throws "No MCI device open"; waits until the sound has stopped; no notice
+  // Moves the playing or paused medium to `ms` from its start (held within its length): the
+  // sound goes on from there at once, or a paused one when Play resumes it. Whether it moved;
+  // throws "No MCI device open". The play's notice stays the one it asked for.
+  bool Seek(std::int64_t ms);
 
   // Why the sound out was lost (the last Open found none, or it failed during a play); empty
   // while it is there. While lost, the player looks for it every kOutputCheckMs and raises

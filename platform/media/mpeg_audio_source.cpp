@@ -67,6 +67,12 @@ void TMpegAudioSource::Rewind() {
   mpg123_seek(decoder_, 0, SEEK_SET);
 }
 
+void TMpegAudioSource::Seek(std::int64_t ms) {
+  if (mpg123_seek(decoder_, static_cast<off_t>(ms * format_.SampleRate / 1000), SEEK_SET) < 0) {
+    TMediaSource::Seek(ms);
+  }
+}
+
 std::unique_ptr<TMediaSource> OpenMpegAudio(const QString& path, const TMediaDevices&) {
   return std::make_unique<TMpegAudioSource>(OpenRegularFile(path), path);
 }

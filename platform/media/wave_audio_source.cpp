@@ -47,6 +47,17 @@ void TWaveAudioSource::Rewind() {
   sf_seek(sound_, 0, SEEK_SET);
 }
 
+// A file whose frames libsndfile cannot count (a cut Ogg stream) is read up to the place.
+void TWaveAudioSource::Seek(std::int64_t ms) {
+  const sf_count_t frame = ms * format_.SampleRate / 1000;
+  if (lengthMs_ > 0 && sf_seek(sound_, frame, SEEK_SET) >= 0) return;
+  if (lengthMs_ > 0 && ms >= lengthMs_) {
+    sf_seek(sound_, 0, SEEK_END);
+    return;
+  }
+  TMediaSource::Seek(ms);
+}
+
 std::unique_ptr<TMediaSource> OpenWaveAudio(const QString& path, const TMediaDevices&) {
   return std::make_unique<TWaveAudioSource>(OpenRegularFile(path), path);
 }

@@ -20,6 +20,7 @@ class TWaveAudioSource : public TMediaSource {
   std::int64_t LengthMs() const override { return lengthMs_; }
   std::int64_t Read(float* interleaved, std::int64_t frames) override;
   void Rewind() override;
+  void Seek(std::int64_t ms) override;
 
  private:
   TFileHandle file_;  // libsndfile reads through it and leaves closing to us

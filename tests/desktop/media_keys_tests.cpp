@@ -8,6 +8,7 @@
 #include "app/media_keys.h"
 #include "platform/desktop/track_metadata.h"
 #include "platform/filectrl/directory_list_box.h"
+#include "platform/filectrl/drive_combo_box.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/image.h"
@@ -36,8 +37,8 @@ class MediaKeysTest : public VelmoraFixture {
     music_ = MakeTones(QStringLiteral("music"), kFiles, kToneMs);
   }
 
-  TVelmora& StartWithKeys(int mode = 2) {
-    WriteSettings(QStringLiteral("Mode=%1\nMin=0\nDir=%2").arg(mode).arg(music_));
+  TVelmora& StartWithKeys(int mode = 2, const QString& moreSettings = QString()) {
+    WriteSettings(QStringLiteral("Mode=%1\nMin=0\nDir=%2\n%3").arg(mode).arg(music_, moreSettings));
     TVelmora& form = Start();
     keys_ = new TMediaKeys(form, bus_.Connect(QStringLiteral("player")));
     client_ = std::make_unique<MprisClient>(bus_.Connect(QStringLiteral("desktop")),
@@ -55,6 +56,12 @@ class MediaKeysTest : public VelmoraFixture {
   void Call(const char* method) const {
     EXPECT_EQ(client_->Call(kPlayer, QString::fromLatin1(method)), QString()) << method;
     Application->ProcessMessages();
+  }
+  // The desktop hands over `path` to open; the error name, empty when accepted.
+  QString OpenUri(const QString& path) const {
+    const QString error = client_->Call(kPlayer, QStringLiteral("OpenUri"), {FileUrl(path)});
+    Application->ProcessMessages();
+    return error;
   }
   // The newest PropertiesChanged says the play has ended.
   bool EndAnnounced() const {
@@ -265,9 +272,7 @@ TEST_F(MediaKeysTest, TheVolumeIsTheSoundsOwnAndStaysForTheNextFiles) {
 TEST_F(MediaKeysTest, OpenUriOpensTheFolderAndPlaysTheFileAsStartUpDoes) {
   TVelmora& form = StartWithKeys();
   const QString other = MakeTones(QStringLiteral("other"), {"x.wav", "y.wav"}, kToneMs);
-  EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("OpenUri"), {FileUrl(other + "/y.wav")}),
-            QString());
-  Application->ProcessMessages();
+  EXPECT_EQ(OpenUri(other + "/y.wav"), QString());
   EXPECT_EQ(form.DirectoryListBox1->Directory(), other);
   EXPECT_EQ(form.FileListBox1->FileName(), other + "/y.wav");
   EXPECT_EQ(form.MediaPlayer1->FileName(), other + "/y.wav");
@@ -366,7 +371,9 @@ TEST_F(MediaKeysTest, ShuffleAndLoopStatusFromTheDesktopSetTheMode) {
       {2, "LoopStatus", QStringLiteral("Track"), "Mode 3 - Repeat"},
       {3, "LoopStatus", QStringLiteral("Playlist"), "Mode 2 - Next"},
       {1, "LoopStatus", QStringLiteral("Playlist"), "Mode 1 - Random"},
-      {3, "LoopStatus", QStringLiteral("None"), "Mode 3 - Repeat"},
+      {3, "LoopStatus", QStringLiteral("None"), "Mode 2 - Next"},
+      {1, "LoopStatus", QStringLiteral("None"), "Mode 1 - Random"},
+      {2, "LoopStatus", QStringLiteral("None"), "Mode 2 - Next"},
       {6, "LoopStatus", QStringLiteral("None"), "Mode 5"},
       {6, "Shuffle", false, "Mode 5"},
       {6, "LoopStatus", QStringLiteral("Track"), "Mode 3 - Repeat"},
@@ -418,7 +425,8 @@ TEST_F(MediaKeysTest, OneCommandIsOneChangeOnTheBus) {
   form.Image1->OnClick();  // signals keep their order: a second change of the first would be here
   ASSERT_TRUE(client_->WaitForChanges(2));
   const QList<QVariantMap>& changes = client_->Changes();
-  EXPECT_EQ(changes[0].keys(), QStringList{QStringLiteral("Metadata")});
+  // b.wav is the first with a file to go back to.
+  EXPECT_EQ(changes[0].keys(), (QStringList{"CanGoPrevious", "Metadata"}));
   EXPECT_EQ(changes[0].value("Metadata").toMap().value("xesam:title"), QStringLiteral("b.wav"));
   EXPECT_EQ(changes[1].keys(), QStringList{QStringLiteral("PlaybackStatus")});
   EXPECT_EQ(changes[1].value("PlaybackStatus"), QStringLiteral("Paused"));
@@ -488,6 +496,208 @@ TEST_F(MediaKeysTest, WithoutABusThePlayerGoesOnAsBefore) {
   EXPECT_EQ(keys->Service().Status(), TPlaybackStatus::Playing);
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
   QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
+}
+
+// Each command from the desktop in each state the window can stand in, judged by what the
+// sound out hears next as well as by what the desktop reads. The window has played a.wav and
+// stands on b.wav, in Next mode.
+TEST_F(MediaKeysTest, EveryCommandInEveryState) {
+  enum class TState { Playing, Paused, InTheGap, StoppedForGood };
+  struct {
+    const char* name;
+    TState state;
+    const char* method;  // a call, or "LoopStatus=..." for a property set
+    const char* plays;   // the player's file after it; "" when none is open
+    TMPModes mode;
+    bool gapRuns;
+    const char* hint;         // the pause picture's: a new file started while paused leaves "PLAY"
+    std::int64_t positionMs;  // as the desktop reads it
+  } const cases[] = {
+      {"play/pause pauses", TState::Playing, "PlayPause", "b.wav", mpPaused, false, "PLAY", 0},
+      {"play/pause resumes", TState::Paused, "PlayPause", "b.wav", mpPlaying, false, "PAUSE", 0},
+      {"play/pause in the gap", TState::InTheGap, "PlayPause", "c.wav", mpPlaying, false, "PAUSE",
+       0},
+      {"play/pause stopped", TState::StoppedForGood, "PlayPause", "c.wav", mpPlaying, false,
+       "PAUSE", 0},
+      {"play goes on", TState::Playing, "Play", "b.wav", mpPlaying, false, "PAUSE", 0},
+      {"play resumes", TState::Paused, "Play", "b.wav", mpPlaying, false, "PAUSE", 0},
+      {"play in the gap", TState::InTheGap, "Play", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"play stopped", TState::StoppedForGood, "Play", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"stop playing", TState::Playing, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"stop paused", TState::Paused, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"stop in the gap", TState::InTheGap, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"stop stopped", TState::StoppedForGood, "Stop", "", mpNotReady, false, "PAUSE", 0},
+      {"next playing", TState::Playing, "Next", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"next paused", TState::Paused, "Next", "c.wav", mpPlaying, false, "PLAY", 0},
+      {"next in the gap", TState::InTheGap, "Next", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"next stopped", TState::StoppedForGood, "Next", "c.wav", mpPlaying, false, "PAUSE", 0},
+      {"previous playing", TState::Playing, "Previous", "a.wav", mpPlaying, false, "PAUSE", 0},
+      {"previous paused", TState::Paused, "Previous", "a.wav", mpPlaying, false, "PLAY", 0},
+      {"previous in the gap", TState::InTheGap, "Previous", "a.wav", mpPlaying, false, "PAUSE", 0},
+      {"previous stopped", TState::StoppedForGood, "Previous", "a.wav", mpPlaying, false, "PAUSE",
+       0},
+      {"no loop playing", TState::Playing, "LoopStatus=None", "b.wav", mpPlaying, false, "PAUSE",
+       0},
+      {"no loop paused", TState::Paused, "LoopStatus=None", "b.wav", mpPaused, false, "PLAY", 0},
+      {"no loop in the gap", TState::InTheGap, "LoopStatus=None", "b.wav", mpStopped, true, "PAUSE",
+       1000},
+      {"no loop stopped", TState::StoppedForGood, "LoopStatus=None", "b.wav", mpStopped, true,
+       "PAUSE", 1000},
+      {"seek playing", TState::Playing, "Seek", "b.wav", mpPlaying, false, "PAUSE", 500},
+      {"set position playing", TState::Playing, "SetPosition", "b.wav", mpPlaying, false, "PAUSE",
+       300},
+      {"seek paused", TState::Paused, "Seek", "b.wav", mpPaused, false, "PLAY", 500},
+      {"set position paused", TState::Paused, "SetPosition", "b.wav", mpPaused, false, "PLAY", 300},
+      {"seek in the gap", TState::InTheGap, "Seek", "b.wav", mpStopped, true, "PAUSE", 1000},
+      {"set position in the gap", TState::InTheGap, "SetPosition", "b.wav", mpStopped, true,
+       "PAUSE", 1000},
+      {"seek stopped", TState::StoppedForGood, "Seek", "b.wav", mpStopped, true, "PAUSE", 1000},
+      {"set position stopped", TState::StoppedForGood, "SetPosition", "b.wav", mpStopped, true,
+       "PAUSE", 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVelmora& form =
+        StartWithKeys(2, c.state == TState::StoppedForGood ? QStringLiteral("Pause=0") : QString());
+    Call("Next");
+    ASSERT_EQ(Playing(), QStringLiteral("b.wav"));
+    if (c.state == TState::Paused) form.Image1Click();
+    if (c.state == TState::InTheGap || c.state == TState::StoppedForGood) PlayToEnd();
+    const QString method = QString::fromLatin1(c.method);
+    if (method.startsWith("LoopStatus=")) {
+      EXPECT_EQ(client_->Set(kPlayer, "LoopStatus", method.section(u'=', 1)), QString());
+      Application->ProcessMessages();
+    } else if (method == "Seek") {
+      EXPECT_EQ(client_->Call(kPlayer, method, {qlonglong{500000}}), QString());
+      Application->ProcessMessages();
+    } else if (method == "SetPosition") {
+      const QVariant track = Metadata().value("mpris:trackid");
+      EXPECT_EQ(client_->Call(kPlayer, method, {track, qlonglong{300000}}), QString());
+      Application->ProcessMessages();
+    } else {
+      Call(c.method);
+    }
+    EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(c.positionMs * 1000));
+    // A move the desktop hears of, and only a move.
+    const bool moved = (method == "Seek" || method == "SetPosition") &&
+                       (c.state == TState::Playing || c.state == TState::Paused);
+    EXPECT_EQ(client_->Seeks(), moved ? QList<qlonglong>{c.positionMs * 1000} : QList<qlonglong>{});
+    // The banner's length is the file's, wherever it stands.
+    if (c.mode != mpNotReady) {
+      EXPECT_EQ(form.LengthHint(), QStringLiteral("Time=0m.1s."));
+    }
+    EXPECT_EQ(form.MediaPlayer1->Mode(), c.mode);
+    EXPECT_EQ(c.mode == mpNotReady ? QString() : Playing(), QString::fromLatin1(c.plays));
+    EXPECT_EQ(form.Timer1->Enabled(), c.gapRuns);
+    EXPECT_EQ(Mode(), QStringLiteral("Mode 2 - Next"));
+    // What the sound out hears of the next 200 ms.
+    const TTestAudioOutput* output = sink_.Output();
+    const std::int64_t before = output ? output->HeardFrames() : 0;
+    sink_.Advance(200);
+    const std::int64_t heard = output ? output->HeardFrames() - before : 0;
+    EXPECT_EQ(heard > 0, c.mode == mpPlaying) << heard << " frames heard";
+    const char* status = c.mode == mpPlaying  ? "Playing"
+                         : c.mode == mpPaused ? "Paused"
+                                              : "Stopped";
+    EXPECT_EQ(Status(), QString::fromLatin1(status));
+    EXPECT_EQ(form.Image1->Hint(), QString::fromLatin1(c.hint));
+    EXPECT_TRUE(RecordedErrors::Take().isEmpty());
+  }
+}
+
+// Stop ends the gap too: nothing plays until the next command, which starts from the file
+// that stood selected.
+TEST_F(MediaKeysTest, AfterStopPlayStartsTheSelectedFileFromItsStart) {
+  TVelmora& form = StartWithKeys();
+  sink_.Advance(300);
+  Call("Stop");
+  EXPECT_EQ(AnnouncedStatus(1), QStringLiteral("Stopped"));
+  EXPECT_TRUE(Metadata().isEmpty());
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(0));
+  QTest::qWait(50);
+  EXPECT_FALSE(form.Timer1->Enabled());
+  Call("Play");
+  EXPECT_EQ(Playing(), QStringLiteral("a.wav"));
+  EXPECT_EQ(form.MediaPlayer1->Position(), 0);
+  sink_.Advance(100);
+  EXPECT_EQ(Property("Position"), QVariant::fromValue<qlonglong>(100000));
+}
+
+// Previous walks back through the files played in this run, whatever the mode chose, and the
+// desktop's back button is there only while there is a file to go back to.
+TEST_F(MediaKeysTest, PreviousGoesBackThroughTheFilesPlayedInThisRun) {
+  TVelmora& form = StartWithKeys(1);  // Random
+  EXPECT_EQ(Property("CanGoPrevious"), false);
+  QStringList played = {Playing()};
+  for (const int index : {2, 0, 2, 1}) {
+    form.FileListBox1->SetItemIndex(index);
+    form.FileListBox1->OnChange();
+    played << Playing();
+  }
+  form.SetMode(3);  // a file repeated is one step back, not two
+  PlayToEnd();
+  Tick();
+  ASSERT_EQ(Playing(), played.last());
+  EXPECT_EQ(Property("CanGoPrevious"), true);
+  while (played.size() > 1) {
+    played.removeLast();
+    Call("Previous");
+    EXPECT_EQ(Playing(), played.last());
+    EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  }
+  EXPECT_EQ(Property("CanGoPrevious"), false);
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  EXPECT_EQ(client_->Changes().last().value("CanGoPrevious"), false);
+  Call("Previous");  // nothing to go back to
+  EXPECT_EQ(Playing(), played.last());
+  EXPECT_EQ(sink_.Output()->StartCount(), 1);
+}
+
+// The way back crosses folders: the folder opens and only the file played before plays on.
+TEST_F(MediaKeysTest, PreviousOpensTheFolderOfTheFilePlayedBefore) {
+  TVelmora& form = StartWithKeys();
+  const QString other = MakeTones(QStringLiteral("other"), {"x.wav", "y.wav"}, kToneMs);
+  EXPECT_EQ(OpenUri(other + "/y.wav"), QString());
+  ASSERT_EQ(form.MediaPlayer1->FileName(), other + "/y.wav");
+  Call("Previous");
+  EXPECT_EQ(form.DirectoryListBox1->Directory(), music_);
+  EXPECT_EQ(form.MediaPlayer1->FileName(), music_ + "/a.wav");
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
+  EXPECT_EQ(Property("CanGoPrevious"), false);  // the folder's own first pick is no step
+}
+
+// The keyboard's media keys, pressed in the window, are the desktop's commands.
+TEST_F(MediaKeysTest, MediaKeysInTheWindowWorkItWhereverTheFocusIs) {
+  TVelmora& form = StartWithKeys();
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  struct {
+    Qt::Key key;
+    QWidget* focus;
+    TMPModes mode;
+    const char* plays;
+  } const presses[] = {
+      {Qt::Key_MediaPlay, form.FileListBox1, mpPaused, "a.wav"},
+      {Qt::Key_MediaPlay, form.SpeedButton1, mpPlaying, "a.wav"},
+      {Qt::Key_MediaTogglePlayPause, form.DirectoryListBox1, mpPaused, "a.wav"},
+      {Qt::Key_MediaNext, form.BitBtn1, mpPlaying, "b.wav"},
+      {Qt::Key_MediaPause, form.FileListBox1, mpPaused, "b.wav"},
+      {Qt::Key_MediaPrevious, form.DriveComboBox1, mpPlaying, "a.wav"},
+      {Qt::Key_MediaStop, form.FileListBox1, mpNotReady, ""},
+      {Qt::Key_MediaPlay, form.FileListBox1, mpPlaying, "a.wav"},
+  };
+  for (const auto& press : presses) {
+    const std::string name = QKeySequence(press.key).toString().toStdString();
+    press.focus->setFocus(Qt::TabFocusReason);
+    // A media key has no text, which QTest::keyClick would look for.
+    QTest::sendKeyEvent(QTest::Click, press.focus, press.key, QString(), Qt::NoModifier);
+    Application->ProcessMessages();
+    EXPECT_EQ(form.MediaPlayer1->Mode(), press.mode) << name;
+    EXPECT_EQ(press.mode == mpNotReady ? QString() : Playing(), QString::fromLatin1(press.plays))
+        << name;
+  }
+  EXPECT_TRUE(RecordedErrors::Take().isEmpty());
 }
 
 }  // namespace

@@ -94,10 +94,9 @@ TEST_F(MprisServiceTest, CommandsRunTheirHandlersThroughTheDispatchPoint) {
     const char* method;
     TNotifyEvent TMprisService::*handler;
   } const commands[] = {
-      {"PlayPause", &TMprisService::OnPlayPause},
-      {"Play", &TMprisService::OnPlay},
-      {"Pause", &TMprisService::OnPause},
-      {"Next", &TMprisService::OnNext},
+      {"PlayPause", &TMprisService::OnPlayPause}, {"Play", &TMprisService::OnPlay},
+      {"Pause", &TMprisService::OnPause},         {"Next", &TMprisService::OnNext},
+      {"Previous", &TMprisService::OnPrevious},   {"Stop", &TMprisService::OnStop},
   };
   for (const auto& command : commands) {
     const QString method = QString::fromLatin1(command.method);
@@ -116,20 +115,61 @@ TEST_F(MprisServiceTest, CommandsRunTheirHandlersThroughTheDispatchPoint) {
   }
 }
 
-TEST_F(MprisServiceTest, PreviousStopAndRaiseAnswerButDoNothing) {
+TEST_F(MprisServiceTest, RaiseAnswersButDoesNothing) {
   int handled = 0;
-  for (TNotifyEvent* handler : {&service_->OnPlayPause, &service_->OnPlay, &service_->OnPause,
-                                &service_->OnNext, &service_->OnQuit}) {
+  for (TNotifyEvent* handler :
+       {&service_->OnPlayPause, &service_->OnPlay, &service_->OnPause, &service_->OnNext,
+        &service_->OnPrevious, &service_->OnStop, &service_->OnQuit}) {
     *handler = [&handled] { ++handled; };
   }
-  EXPECT_EQ(client_->Call(QString::fromLatin1(MprisClient::kPlayer), QStringLiteral("Previous")),
-            QString());
-  EXPECT_EQ(client_->Call(QString::fromLatin1(MprisClient::kPlayer), QStringLiteral("Stop")),
-            QString());
   EXPECT_EQ(client_->Call(QString::fromLatin1(MprisClient::kRoot), QStringLiteral("Raise")),
             QString());
   QCoreApplication::processEvents();
   EXPECT_EQ(handled, 0);
+}
+
+// The desktop enables its back button by what it hears, not only by what it reads: once for
+// what one event changed, with the track it changed with.
+TEST_F(MprisServiceTest, AWayBackIsAnnouncedWithTheTrackItCameWith) {
+  service_->SetCanGoPrevious(true);
+  service_->UpdateAfterEvent(TPlaybackStatus::Playing, {QStringLiteral("/music/b.wav"), 1000});
+  EXPECT_EQ(client_->Property(kPlayer, "CanGoPrevious"), true);
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  EXPECT_EQ(client_->Changes()[0].keys(),
+            (QStringList{"CanGoPrevious", "CanSeek", "Metadata", "PlaybackStatus"}));
+  EXPECT_EQ(client_->Changes()[0].value("CanGoPrevious"), true);
+  // Set back and forth within one event: nothing changed for the desktop.
+  service_->SetCanGoPrevious(false);
+  service_->SetCanGoPrevious(true);
+  service_->SetCanGoPrevious(false);
+  ASSERT_TRUE(client_->WaitForChanges(2));
+  EXPECT_EQ(client_->Changes()[1], (QVariantMap{{"CanGoPrevious", false}}));
+  service_->SetCanGoPrevious(true);
+  service_->SetCanGoPrevious(false);
+  QTest::qWait(50);
+  EXPECT_EQ(client_->Changes().size(), 2);
+}
+
+// A desktop's loop button that cycles None, Track, Playlist shows what the player does.
+TEST_F(MprisServiceTest, ALoopStatusThePlayerCannotTakeIsToldBack) {
+  service_->UpdateOrder({false, TLoopStatus::Playlist});
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  const qsizetype before = 1;
+  service_->OnSetLoopStatus = [this](TLoopStatus loop) {
+    if (loop == TLoopStatus::Track) service_->UpdateOrder({false, TLoopStatus::Track});
+  };
+  EXPECT_EQ(client_->Set(kPlayer, QStringLiteral("LoopStatus"), QStringLiteral("None")), QString());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(client_->WaitForChanges(before + 1));
+  EXPECT_EQ(client_->Changes().last(), (QVariantMap{{"LoopStatus", "Playlist"}}));
+  // One the player takes is announced once, as it changes.
+  EXPECT_EQ(client_->Set(kPlayer, QStringLiteral("LoopStatus"), QStringLiteral("Track")),
+            QString());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(client_->WaitForChanges(before + 2));
+  QTest::qWait(50);
+  EXPECT_EQ(client_->Changes().size(), before + 2);
+  EXPECT_EQ(client_->Changes().last(), (QVariantMap{{"LoopStatus", "Track"}}));
 }
 
 TEST_F(MprisServiceTest, QuitRunsItsHandlerFromTheMessageLoop) {
@@ -152,12 +192,13 @@ TEST_F(MprisServiceTest, UpdatesAnnounceWhatChangedAndNothingElse) {
     TMprisTrack track;
     QStringList announced;  // the properties PropertiesChanged names; none when empty
   } const steps[] = {
-      {TPlaybackStatus::Playing, first, {"Metadata", "PlaybackStatus"}},
+      // A track playing or paused is one whose place the desktop can move.
+      {TPlaybackStatus::Playing, first, {"CanSeek", "Metadata", "PlaybackStatus"}},
       {TPlaybackStatus::Playing, first, {}},
       {TPlaybackStatus::Paused, first, {"PlaybackStatus"}},
       {TPlaybackStatus::Paused, second, {"Metadata"}},
       {TPlaybackStatus::Paused, second, {}},
-      {TPlaybackStatus::Stopped, {}, {"Metadata", "PlaybackStatus"}},
+      {TPlaybackStatus::Stopped, {}, {"CanSeek", "Metadata", "PlaybackStatus"}},
   };
   QList<QStringList> expected;
   for (const Step& step : steps) {
@@ -272,11 +313,12 @@ TEST_F(MprisServiceTest, SettingsFromTheDesktopRunTheirHandlersAfterTheReply) {
     EXPECT_EQ(ran.join(u','), QString::fromLatin1(c.ran))
         << c.name << " " << c.value.toString().toStdString();
   }
-  // Each volume set is announced as it came out.
-  ASSERT_TRUE(client_->WaitForChanges(3));
+  // Each volume set is announced as it came out, after the two loop statuses told back.
+  ASSERT_TRUE(client_->WaitForChanges(5));
   QList<double> announced;
-  for (const QVariantMap& change : client_->Changes())
-    announced << change.value("Volume").toDouble();
+  for (const QVariantMap& change : client_->Changes()) {
+    if (change.contains("Volume")) announced << change.value("Volume").toDouble();
+  }
   EXPECT_EQ(announced, (QList<double>{0.5, 1.0, 0.0}));
 }
 
@@ -410,6 +452,57 @@ TEST(MprisServiceOffBusTest, WithoutABusTheServiceStaysQuiet) {
   EXPECT_EQ(service.StatusText(), QStringLiteral("Playing"));
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
   QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
+}
+
+// Seek moves by an offset and SetPosition to a place of the track shown; what falls outside
+// the track goes on to the next (Seek) or is ignored (SetPosition), and only a move is
+// announced as Seeked, with where the track then stands.
+TEST_F(MprisServiceTest, SeekAndSetPositionMoveWithinTheTrackShown) {
+  std::int64_t at = 4000;
+  QStringList ran;
+  service_->ReadPositionMs = [&at] { return at; };
+  service_->OnSeekTo = [&](std::int64_t ms) {
+    ran << QStringLiteral("to %1").arg(ms);
+    at = ms;
+    return true;
+  };
+  service_->OnNext = [&ran] { ran << QStringLiteral("next"); };
+  service_->Update(TPlaybackStatus::Playing, {QStringLiteral("/music/a.wav"), 10000});
+  ASSERT_TRUE(client_->WaitForChanges(1));
+  const QVariant track = Metadata().value("mpris:trackid");
+  const QVariant otherTrack = QVariant::fromValue(QDBusObjectPath("/testplayer/track/99"));
+  struct {
+    const char* method;
+    QVariantList arguments;
+    const char* ran;  // what the player was asked
+  } const cases[] = {
+      {"Seek", {qlonglong{2500000}}, "to 6500"},
+      {"Seek", {qlonglong{-1000000}}, "to 5500"},
+      {"Seek", {qlonglong{-9000000}}, "to 0"},  // back to the start at most
+      {"Seek", {qlonglong{10000000}}, "next"},  // past the end
+      {"SetPosition", {track, qlonglong{1234000}}, "to 1234"},
+      {"SetPosition", {track, qlonglong{10000000}}, "to 10000"},
+      {"SetPosition", {track, qlonglong{10000001}}, ""},  // outside the track
+      {"SetPosition", {track, qlonglong{-1}}, ""},
+      {"SetPosition", {otherTrack, qlonglong{1000}}, ""},  // no longer the track shown
+  };
+  QList<qlonglong> seeked;
+  for (const auto& c : cases) {
+    ran.clear();
+    EXPECT_EQ(client_->Call(kPlayer, QString::fromLatin1(c.method), c.arguments), QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.join(u','), QString::fromLatin1(c.ran)) << c.method;
+    if (ran.join(u',').startsWith("to")) seeked << at * 1000;
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return client_->Seeks().size() >= seeked.size(); }, 2000));
+  EXPECT_EQ(client_->Seeks(), seeked);
+  // A stopped player has no place to move.
+  service_->Update(TPlaybackStatus::Stopped, {QStringLiteral("/music/a.wav"), 10000});
+  EXPECT_EQ(client_->Property(kPlayer, "CanSeek"), false);
+  ran.clear();
+  EXPECT_EQ(client_->Call(kPlayer, QStringLiteral("Seek"), {qlonglong{1000}}), QString());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran.isEmpty());
 }
 
 }  // namespace

@@ -143,14 +143,51 @@ TEST_F(DesktopMediaE2ETest, PlayerctlWorksEveryPropertyAndMethod) {
   // Quit ends the player, and its cover with it.
   const QString lastCover = QUrl(Read({"metadata", "mpris:artUrl"})).toLocalFile();
   ASSERT_TRUE(QFile::exists(lastCover));
-  EXPECT_EQ(Ctl({"stop"}).exitCode, 0);  // no stop: it plays on
-  EXPECT_EQ(Read({"status"}), "Playing");
   const QDBusPendingCall quit =
       desktop.Send(QString::fromLatin1(MprisClient::kRoot), QStringLiteral("Quit"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return quit.isFinished(); }, 5000));
   ASSERT_TRUE(player.WaitForExit(kWaitMs));
   EXPECT_EQ(player.ExitCode(), 0);
   EXPECT_FALSE(QFile::exists(lastCover));
+}
+
+// Previous goes back to the file played before, the position moves within it, Stop silences
+// the sound on the server and Play starts the stopped file again.
+TEST_F(DesktopMediaE2ETest, PlayerctlGoesBackMovesStopsAndPlaysAgain) {
+  WriteMedia(QStringLiteral("a.wav"), {440, 20000});
+  WriteMedia(QStringLiteral("b.wav"), {660, 20000});
+  ASSERT_NO_FATAL_FAILURE(StartPlayer({"Mode=2", "Min=0", StartFolder()}));
+  ASSERT_TRUE(Shows({"metadata", "title"}, "a.wav")) << player.ErrorOutput().toStdString();
+  EXPECT_EQ(Ctl({"next"}).exitCode, 0);
+  ASSERT_TRUE(Shows({"metadata", "title"}, "b.wav"));
+  EXPECT_EQ(Ctl({"previous"}).exitCode, 0);
+  ASSERT_TRUE(Shows({"metadata", "title"}, "a.wav"));
+  ListenUntilSoundFor(300);
+
+  // The place within the file, set and moved by; the sound goes on from there.
+  EXPECT_EQ(Ctl({"position", "12"}).exitCode, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Number({"position"}) >= 12.0; }, kWaitMs));
+  EXPECT_LT(Number({"position"}), 13.5);
+  EXPECT_EQ(Ctl({"position", "4-"}).exitCode, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Number({"position"}) < 10.0; }, kWaitMs));
+  EXPECT_GE(Number({"position"}), 8.0);
+  EXPECT_EQ(Read({"metadata", "mpris:length"}), "20000000");
+  EXPECT_EQ(Read({"status"}), "Playing");
+  EXPECT_GT(ListenUntilSoundFor(300).SoundMs(), 0);
+
+  EXPECT_EQ(Ctl({"stop"}).exitCode, 0);
+  ASSERT_TRUE(Shows({"status"}, "Stopped"));
+  const THeard stopped = ListenUntil(
+      daemon, [](const THeard& heard) { return heard.TrailingSilenceMs() >= 1000; }, kWaitMs);
+  EXPECT_GE(stopped.TrailingSilenceMs(), 1000) << "the sound goes on after Stop";
+  EXPECT_FALSE(server_.Corked(kApplication).has_value()) << "a stream is left on the server";
+
+  EXPECT_EQ(Ctl({"play"}).exitCode, 0);
+  ASSERT_TRUE(Shows({"status"}, "Playing"));
+  EXPECT_EQ(Read({"metadata", "title"}), "a.wav");
+  EXPECT_LT(Number({"position"}), 5.0);  // from its start again
+  EXPECT_GT(ListenUntilSoundFor(300).SoundMs(), 0);
+  EXPECT_TRUE(player.Running()) << player.ErrorOutput().toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
       Presses the button named NAME through its accessible action, then prints, one a line, the
       name and description changes the window announces within a second: the kind of change,
       the role, the new text.
+  screen_reader.py next
+      Asks the player for its next file through the desktop's media interface, then prints the
+      changes as press does.
 
 Exits with 2 while the window is not on the accessibility bus yet.
 """
@@ -15,7 +18,7 @@ Exits with 2 while the window is not on the accessibility bus yet.
 import sys
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 APPLICATION = "velmora"
 WATCH_MS = 1000
@@ -53,7 +56,18 @@ def press(name):
         sys.exit("no button named " + name)
     actions = button.queryAction()
     press_action = next(i for i in range(actions.nActions) if actions.getName(i) == "Press")
+    watch(lambda: actions.doAction(press_action))
 
+
+def next_file():
+    window()
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    watch(lambda: bus.call_sync("org.mpris.MediaPlayer2." + APPLICATION, "/org/mpris/MediaPlayer2",
+                                "org.mpris.MediaPlayer2.Player", "Next", None, None,
+                                Gio.DBusCallFlags.NONE, -1, None))
+
+
+def watch(act):
     def changed(event):
         kind = event.type.minor or event.type.name
         text = event.source.name if "name" in kind else event.source.description
@@ -62,8 +76,8 @@ def press(name):
     for kind in ("object:property-change:accessible-name",
                  "object:property-change:accessible-description"):
         pyatspi.Registry.registerEventListener(changed, kind)
-    # The player learns of the listener through the registry before it is pressed.
-    GLib.timeout_add(300, lambda: actions.doAction(press_action) and False)
+    # The player learns of the listener through the registry before it is acted on.
+    GLib.timeout_add(300, lambda: act() and False)
     GLib.timeout_add(300 + WATCH_MS, lambda: pyatspi.Registry.stop() or False)
     pyatspi.Registry.start()
 
@@ -73,5 +87,7 @@ if __name__ == "__main__":
         view()
     elif len(sys.argv) == 3 and sys.argv[1] == "press":
         press(sys.argv[2])
+    elif sys.argv[1:] == ["next"]:
+        next_file()
     else:
         sys.exit(__doc__)

@@ -49,15 +49,19 @@ class ScreenReaderE2ETest : public PlayerE2ETest {
   }
 
   // Starts the player on the display with its accessibility on, playing a 5.5-second tone in
-  // Next mode, and waits until a screen reader sees it playing.
-  void StartPlaying() {
-    WriteMedia(QStringLiteral("tone.wav"), {440, 5500});
+  // Next mode (the first of `files` such tones), and waits until a screen reader sees it
+  // playing.
+  void StartPlaying(int files = 1) {
+    for (int file = 0; file < files; ++file) {
+      WriteMedia(QStringLiteral("tone%1.wav").arg(file), {440, 5500});
+    }
     player.SetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
     player.SetEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     ASSERT_NO_FATAL_FAILURE(StartPlayer(
         {QStringLiteral("Mode=2"), QStringLiteral("Min=0"), StartFolder()}, display.Name()));
     const QDeadlineTimer deadline(kAppearTimeoutMs);
-    while (!View().contains(QStringLiteral("animation\t1 / 1\tTime=0m.5s.\t"))) {
+    const QString playing = QStringLiteral("animation\t1 / %1\tTime=0m.5s.\t").arg(files);
+    while (!View().contains(playing)) {
       ASSERT_FALSE(deadline.hasExpired())
           << "the screen reader sees no playing window; " << player.ErrorOutput().toStdString();
       QThread::msleep(200);
@@ -121,6 +125,14 @@ TEST_F(ScreenReaderE2ETest, PressedButtonsAnnounceTheirNewNames) {
       << paused.join(u'\n').toStdString();
   EXPECT_TRUE(Press(QStringLiteral("PLAY"))
                   .contains(QStringLiteral("accessible-name\tpush button\tPAUSE")));
+}
+
+// The banner tells the position: a screen reader hears it change when the next file starts.
+TEST_F(ScreenReaderE2ETest, TheNextFileAnnouncesTheNewPosition) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying(2));
+  const QStringList changes = ScreenReader({QStringLiteral("next")});
+  EXPECT_TRUE(changes.contains(QStringLiteral("accessible-name\tanimation\t2 / 2")))
+      << changes.join(u'\n').toStdString();
 }
 
 TEST_F(ScreenReaderE2ETest, PressingExitEndsThePlayer) {

@@ -49,6 +49,12 @@ TEST_P(MediaFormatTest, RewindStartsAgainFromTheFirstFrame) {
   ExpectRewindsToTheFirstFrame(*source, ReadToEnd(*source));
 }
 
+// Read up to the place from the start: exactly the frames a play from the start gives there.
+TEST_P(MediaFormatTest, SeekGoesToTheFramesThere) {
+  const auto source = TMediaDevices().Open(path_);
+  ExpectSeeksToTheFramesThere(*source, ReadToEnd(*source), 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, MediaFormatTest, testing::ValuesIn(EncodedCases()),
                          [](const auto& info) { return info.param.Name; });
 

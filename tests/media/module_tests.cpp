@@ -55,6 +55,13 @@ TEST(Module, ASongThatLoopsBackEndsAfterOnePass) {
   EXPECT_EQ(source->Read(after.data(), 1000), 0) << "the end stays the end";
 }
 
+TEST(Module, SeekGoesToTheFramesThere) {
+  QTemporaryDir dir;
+  const auto source = OpenModuleTone(dir, TModuleTone{});
+  // The module's own jump lands on a row: it is rendered up to the place instead, exactly.
+  ExpectSeeksToTheFramesThere(*source, ReadToEnd(*source), 0.0f);
+}
+
 TEST(Module, RewindStartsAgainFromTheFirstFrame) {
   QTemporaryDir dir;
   const auto source = OpenModuleTone(dir, TModuleTone{});

@@ -10,7 +10,7 @@ target_link_libraries(test_player_signals PUBLIC platform_media_player)
 
 velmora_add_test(media_player_tests
   SOURCES media_player_test.cpp player_signals_test.cpp player_threads_test.cpp player_wave_test.cpp
-    test_output_test.cpp player_aside_test.cpp ramp_player_fixture.h
+    test_output_test.cpp player_aside_test.cpp player_seek_test.cpp ramp_player_fixture.h
   LIBS platform_media_test_output platform_media_devices test_synthetic_sources test_player_signals
     PkgConfig::SNDFILE)
 

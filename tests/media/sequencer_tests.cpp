@@ -66,6 +66,19 @@ TEST_F(SequencerTest, ExtensionsOfTheSequencerAllPlay) {
   }
 }
 
+// The music from the place sought: what is left of it sounds, and ends by the same rule.
+TEST_F(SequencerTest, SeekPlaysOnFromThePlace) {
+  const auto source = devices_.Open(Write(QStringLiteral("tone.mid"), ToneWithTempoChange()));
+  source->Seek(1000);
+  const std::vector<float> rest = ReadToEnd(*source);
+  EXPECT_GE(SoundEndMs(rest, source->Format()), 450);
+  EXPECT_LE(SoundEndMs(rest, source->Format()), 500 + kReleaseMs);
+  EXPECT_NEAR(PlayedMs(rest), std::max(500.0, SoundEndMs(rest, source->Format())), kEndToleranceMs);
+  source->Seek(5000);  // past the end
+  std::vector<float> part(2 * 4410);
+  EXPECT_EQ(source->Read(part.data(), 4410), 0);
+}
+
 // The reverb's modulation runs on from one play to the next, so a tail crosses -60 dB a little
 // earlier or later each time: every play is held to the end rule, not to the first one's length.
 TEST_F(SequencerTest, RewindStartsTheMusicAgain) {

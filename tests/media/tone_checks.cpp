@@ -53,3 +53,28 @@ void ExpectRewindsToTheFirstFrame(TMediaSource& source, const std::vector<float>
   source.Rewind();
   EXPECT_EQ(ReadToEnd(source), first) << "rewound in the middle";
 }
+
+void ExpectSeeksToTheFramesThere(TMediaSource& source, const std::vector<float>& whole,
+                                 float tolerance, int settleMs) {
+  const int channels = source.Format().Channels;
+  const std::int64_t atMs = source.LengthMs() * 2 / 3;
+  source.Seek(atMs);
+  const std::vector<float> rest = ReadToEnd(source);
+  const auto skipped =
+      static_cast<std::size_t>(atMs * source.Format().SampleRate / 1000 * channels);
+  ASSERT_LT(skipped, whole.size());
+  ASSERT_EQ(rest.size(), whole.size() - skipped) << "sought to " << atMs << " ms";
+  float worst = 0;
+  const auto settled =
+      static_cast<std::size_t>(settleMs * source.Format().SampleRate / 1000 * channels);
+  for (std::size_t i = settled; i < rest.size(); ++i) {
+    worst = std::max(worst, std::abs(rest[i] - whole[skipped + i]));
+  }
+  EXPECT_LE(worst, tolerance) << "sought to " << atMs << " ms";
+
+  source.Seek(source.LengthMs() + 1000);
+  std::vector<float> part(static_cast<std::size_t>(1500 * channels));
+  EXPECT_EQ(source.Read(part.data(), 1500), 0) << "past the end";
+  source.Seek(0);
+  EXPECT_EQ(ReadToEnd(source), whole) << "back to the start";
+}

@@ -76,6 +76,14 @@ TEST_P(WaveAudioTest, RewindStartsAgainFromTheFirstFrame) {
   ExpectRewindsToTheFirstFrame(*source, ReadToEnd(*source));
 }
 
+TEST_P(WaveAudioTest, SeekGoesToTheFramesThere) {
+  const auto source = TMediaDevices().Open(path_);
+  // A lossy codec's first frames after a jump lack what the frames before carried over.
+  const bool lossy = !GetParam().Tolerance;
+  ExpectSeeksToTheFramesThere(*source, ReadToEnd(*source), lossy ? 0.02f : *GetParam().Tolerance,
+                              lossy ? 60 : 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, WaveAudioTest, testing::ValuesIn(kWaveCases),
                          [](const auto& info) { return info.param.Name; });
 

@@ -30,13 +30,19 @@ void TVelmora::Image1Click() {
       ShowPaused(true);
       break;
     default:
-      // Paused when the sound out was lost: the stream went with it, so it plays from its start.
-      if (pausedFile_.isEmpty()) break;
+      if (!PausedAcrossALoss()) break;
       pausedFile_.clear();
       ShowPaused(false);
       PlayInSequence();
       break;
   }
+}
+
+// Paused when the sound out was lost: the stream went with it, so a resume plays the file from
+// its start.
+bool TVelmora::PausedAcrossALoss() const {
+  const TMPModes mode = MediaPlayer1->Mode();
+  return !pausedFile_.isEmpty() && mode != mpPaused && mode != mpPlaying;
 }
 
 // The picture's hint and the menu item name what the next click does; the banner stands still
@@ -51,6 +57,7 @@ void TVelmora::ShowPaused(bool paused) {
 // cut short stays selected, so Play starts it again from its start.
 void TVelmora::Stop() {
   Timer1->SetEnabled(false);
+  pausedFile_.clear();
   const TMPModes mode = MediaPlayer1->Mode();
   if ((mode == mpPlaying || mode == mpPaused) && FileListBox1->ItemIndex() < 0) {
     FileListBox1->SetItemIndex(FileListBox1->IndexOf(MediaPlayer1->FileName()));

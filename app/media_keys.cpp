@@ -148,9 +148,14 @@ void TMediaKeys::WireKeys() {
   }
 }
 
-// Play with nothing playing: at once what the end of the gap would start; otherwise the
-// selected file, or the one the mode chooses, or again the one that played last.
+// Play with nothing playing: the pause the sound out's loss cut short resumed as the picture
+// resumes it; at once what the end of the gap would start; otherwise the selected file, or the
+// one the mode chooses, or again the one that played last.
 void TMediaKeys::PlayWhileStopped() {
+  if (form_.PausedAcrossALoss()) {
+    form_.Image1Click();
+    return;
+  }
   if (form_.Timer1->Enabled()) {
     form_.Timer1Timer();
     return;

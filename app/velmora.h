@@ -94,6 +94,8 @@ class TVelmora : public TForm {
   void Timer1Timer();
   // Window commands.
   void Image1Click();
+  // The file the user paused lost its stream with the sound out; Image1Click resumes it.
+  bool PausedAcrossALoss() const;
   void fPauseClick();
   // Silences the file and ends the gap: nothing plays until the next command.
   void Stop();

@@ -700,4 +700,35 @@ TEST_F(MediaKeysTest, MediaKeysInTheWindowWorkItWhereverTheFocusIs) {
   EXPECT_TRUE(RecordedErrors::Take().isEmpty());
 }
 
+// A pause the sound out's loss cut short is still the user's: the desktop's Play and PlayPause
+// resume it as the picture does, from the file's start, and the picture says so.
+TEST_F(MediaKeysTest, PlayResumesAPauseThatOutlastedTheSoundOut) {
+  for (const char* resume : {"Play", "PlayPause"}) {
+    TVelmora& form = StartWithKeys();
+    Call("Pause");
+    ASSERT_EQ(form.MediaPlayer1->Mode(), mpPaused);
+    LoseSoundOut(QStringLiteral("Connection terminated"));
+    sink_.SetUnreachable(QString());
+    ASSERT_TRUE(WaitFor([&] { return form.MediaPlayer1->OutputLost().isEmpty(); }));
+    QTest::qWait(TMediaPlayer::kOutputCheckMs / 2);
+    ASSERT_NE(form.MediaPlayer1->Mode(), mpPlaying) << resume;
+    Call(resume);
+    EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying) << resume;
+    EXPECT_EQ(form.Image1->Hint(), QStringLiteral("PAUSE")) << resume;
+    EXPECT_EQ(sink_.Output()->HeardFrames(), 0) << resume;
+    RecordedErrors::Take();
+  }
+}
+
+// Stop ends what a pause kept: the picture then resumes nothing.
+TEST_F(MediaKeysTest, AfterStopThePictureResumesNothing) {
+  TVelmora& form = StartWithKeys();
+  Call("Pause");
+  Call("Stop");
+  const int opened = sink_.OpenedCount();
+  form.Image1Click();
+  EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
+  EXPECT_EQ(sink_.OpenedCount(), opened);
+}
+
 }  // namespace

@@ -17,7 +17,6 @@ class TForm : public QWidget {
  public:
   TForm(int clientWidth, int clientHeight);
 
-  int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
   void SetClientHeight(int height);
   // The outer width, frame included once the window manager has framed the window.

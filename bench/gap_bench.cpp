@@ -9,10 +9,10 @@
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
 #include "bench/figures.h"
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/media/media_devices.h"
 #include "tests/e2e/heard.h"
 #include "tests/support/encoded_writer.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/tone_writer.h"
 
 namespace {

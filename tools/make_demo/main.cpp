@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "tests/support/midi_writer.h"
+#include "lib/midi_writer/midi_writer.h"
 #include "tools/make_demo/pieces.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "bench/benches.h"
 #include "bench/figures.h"
 #include "bench/process_stats.h"
+#include "lib/midi_writer/midi_writer.h"
 #include "tests/support/encoded_writer.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/module_writer.h"
 #include "tests/support/tone_writer.h"
 

@@ -35,7 +35,6 @@ class TRxGIFAnimator : public QWidget {
 
   // Stretched frames (the default) fill the whole area; otherwise they stand at their own size
   // at the top left.
-  bool Stretch() const { return stretch_; }
   void SetStretch(bool stretch);
 
   QString Hint() const { return toolTip(); }

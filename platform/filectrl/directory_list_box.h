@@ -42,7 +42,6 @@ class TDirectoryListBox : public QListWidget {
   void SetFileList(TFileListBox* fileList);
   TFileListBox* FileList() const { return fileList_; }
   void SetDriveCombo(TDriveComboBox* driveCombo);
-  TDriveComboBox* DriveCombo() const { return driveCombo_; }
 
   int ItemHeight() const;
   void SetItemHeight(int height);

@@ -20,7 +20,6 @@ class TForm : public QWidget {
  public:
   TForm(int clientWidth, int clientHeight);
 
-  int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
   void SetClientHeight(int height);
   // Whether `control` is on show: visible, and not cut off by the client height.

@@ -1,23 +1,16 @@
 #include "platform/forms/timer.h"
 
-#include <QTimerEvent>
-
 #include "platform/errors.h"
 
-TTimer::TTimer(QObject* parent) : QObject(parent) {}
+TTimer::TTimer(QObject* parent, const std::shared_ptr<TClock>& clock)
+    : QObject(parent), alarm_(clock->NewAlarm([this] { Application->Dispatch(OnTimer); })) {}
 
-TTimer::~TTimer() {
-  Stop();
-}
+TTimer::~TTimer() = default;
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (enabled_) {
-    Restart();
-  } else {
-    Stop();
-  }
+  Restart();
 }
 
 void TTimer::SetInterval(unsigned milliseconds) {
@@ -27,21 +20,12 @@ void TTimer::SetInterval(unsigned milliseconds) {
 }
 
 void TTimer::Restart() {
-  Stop();
+  alarm_->Stop();
   if (!enabled_ || interval_ == 0) return;
-  timerId_ = startTimer(static_cast<int>(interval_), Qt::PreciseTimer);
-  if (timerId_ == 0) {
+  try {
+    alarm_->Start(interval_);
+  } catch (const EOutOfResources&) {
     enabled_ = false;
-    throw EOutOfResources();
+    throw;
   }
-}
-
-void TTimer::Stop() {
-  if (timerId_ != 0) killTimer(timerId_);
-  timerId_ = 0;
-}
-
-void TTimer::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != timerId_) return;
-  Application->Dispatch(OnTimer);
 }

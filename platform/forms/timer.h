@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
+#include "platform/clock.h"
 #include "platform/forms/application.h"
 
-// A timer that raises OnTimer every Interval milliseconds while enabled.
+// A timer that raises OnTimer every Interval milliseconds of its clock while enabled.
 // Enabling a running timer keeps its countdown; an Interval of 0 never fires.
 class TTimer : public QObject {
   Q_OBJECT
 
  public:
-  explicit TTimer(QObject* parent = nullptr);
+  explicit TTimer(QObject* parent = nullptr, const std::shared_ptr<TClock>& clock = SystemClock());
   ~TTimer() override;
 
   bool Enabled() const { return enabled_; }
@@ -21,14 +23,10 @@ class TTimer : public QObject {
 
   TNotifyEvent OnTimer;
 
- protected:
-  void timerEvent(QTimerEvent* event) override;
-
  private:
   void Restart();
-  void Stop();
 
   bool enabled_ = false;
   unsigned interval_ = 1000;
-  int timerId_ = 0;
+  std::unique_ptr<TAlarm> alarm_;
 };

@@ -2,7 +2,9 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+#include "platform/clock.h"
 #include "platform/media/audio_output.h"
 #include "platform/media/media_source.h"
 #include "platform/media/replay_gain.h"
@@ -13,13 +15,15 @@ using TGainReader = std::function<TReplayGain(const QString& path)>;
 using TSourcePreparer = std::function<void(const QStringList& names)>;
 
 // What a player takes from outside: how its files open as sources, the sound out they play
-// on, how their loudness is read (none: every file plays as decoded), and, where opening a type
-// first loads something, how that is loaded ahead (none: every open loads what it needs). A value:
-// copies open and play the same way, and whatever the functions hold (shared synthesizers, the
-// sound server connection) lives as long as the last copy.
+// on, how their loudness is read (none: every file plays as decoded), where opening a type first
+// loads something, how that is loaded ahead (none: every open loads what it needs), and the clock
+// it looks for a lost sound out on. A value: copies open and play the same way, and whatever the
+// functions hold (shared synthesizers, the sound server connection) lives as long as the last
+// copy.
 struct TMediaBackend {
   TSourceOpener OpenSource;
   TAudioOutputFactory NewOutput;
   TSourcePreparer PrepareSources = nullptr;
   TGainReader ReadGain = nullptr;
+  std::shared_ptr<TClock> Clock = SystemClock();
 };

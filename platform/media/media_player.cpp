@@ -1,7 +1,6 @@
 #include "platform/media/media_player.h"
 
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -19,10 +18,10 @@
 // end report takes the same lock from the output's thread.
 class TMediaPlayer::Impl {
  public:
-  Impl(TMediaPlayer& owner, TMediaBackend backend) : owner_(owner), backend_(std::move(backend)) {
-    outputCheck_.setInterval(kOutputCheckMs);
-    QObject::connect(&outputCheck_, &QTimer::timeout, &owner_, [this] { CheckOutput(); });
-  }
+  Impl(TMediaPlayer& owner, TMediaBackend backend)
+      : owner_(owner),
+        backend_(std::move(backend)),
+        outputCheck_(backend_.Clock->NewAlarm([this] { CheckOutput(); })) {}
 
   bool IsOpen() const { return output_ != nullptr; }
 
@@ -69,7 +68,7 @@ class TMediaPlayer::Impl {
       LoseOutput(error.Message());
       throw;
     }
-    if (outputCheck_.isActive()) FindOutput();
+    if (outputCheck_->Running()) FindOutput();
     if (volume_) opened.output->SetVolume(*volume_);
     WatchVolume(*opened.output);
     source_ = std::move(opened.source);
@@ -287,7 +286,7 @@ class TMediaPlayer::Impl {
       outputLost_ = reason.isEmpty() ? QStringLiteral("the sound output was lost") : reason;
     }
     QMetaObject::invokeMethod(
-        &owner_, [this] { outputCheck_.start(); }, Qt::QueuedConnection);
+        &owner_, [this] { outputCheck_->Start(kOutputCheckMs); }, Qt::QueuedConnection);
   }
 
   // On the GUI thread.
@@ -298,7 +297,7 @@ class TMediaPlayer::Impl {
   }
 
   void FindOutput() {
-    outputCheck_.stop();
+    outputCheck_->Stop();
     std::lock_guard lock(mutex_);
     outputLost_.clear();
   }
@@ -342,7 +341,7 @@ class TMediaPlayer::Impl {
   bool noticePending_ = false;
   bool atEnd_ = false;
   QString outputLost_;
-  QTimer outputCheck_;  // on the GUI thread
+  std::unique_ptr<TAlarm> outputCheck_;  // on the GUI thread
   TNewestWins opens_;
 };
 

@@ -85,7 +85,7 @@ class RoundOfFailuresTest : public PlayOnTest, public testing::WithParamInterfac
 
 TEST_P(RoundOfFailuresTest, EndsOnceEveryFileHasFailed) {
   TVelmora& form = StartOn(MakeMusic(kThree, kThree), GetParam());
-  form.TimeOfDay = [n = 0]() mutable { return QTime(12, 0).addMSecs(10 * n++); };
+  form.TimeOfDay = EveryHundredth();
   const QStringList given = TickWhileEnabled(200);
   EXPECT_FALSE(form.Timer1->Enabled());
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpNotReady);
@@ -141,11 +141,16 @@ TEST_F(PlayOnTest, NoSoundOutputAtStartUpIsReportedOnceAndTheFolderPlaysWhenOneC
   EXPECT_EQ(form.DirectoryListBox1->Directory(), music);
   EXPECT_EQ(form.FileListBox1->Count(), 3);
   EXPECT_FALSE(form.Timer1->Enabled());  // no fault of a file: nothing to skip to
-  QTest::qWait(TMediaPlayer::kOutputCheckMs * 3 / 2);
+  Application->ProcessMessages();
+  clock_->Advance(3 * TMediaPlayer::kOutputCheckMs);  // three looks find none
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
+  EXPECT_EQ(sink_.OpenedCount(), 0);
 
   sink_.SetUnreachable(QString());
-  ASSERT_TRUE(WaitForPlaying());
+  clock_->Advance(TMediaPlayer::kOutputCheckMs - 1);
+  EXPECT_EQ(sink_.OpenedCount(), 0);  // not looked for yet
+  clock_->Advance(1);
+  ASSERT_TRUE(WaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; }));
   EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
   EXPECT_EQ(NextAfterGap(), QStringLiteral("b.wav"));
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
@@ -161,8 +166,7 @@ TEST_F(PlayOnTest, ASoundOutputLostMidPlayIsReportedOnceAndTheFilePlaysAgainFrom
   EXPECT_FALSE(form.Timer1->Enabled());
 
   const int opened = sink_.OpenedCount();
-  sink_.SetUnreachable(QString());
-  ASSERT_TRUE(WaitForPlaying());
+  ASSERT_TRUE(OutputReturns());
   EXPECT_EQ(PlayerFileName(), QStringLiteral("a.wav"));
   EXPECT_EQ(sink_.OpenedCount(), opened + 1);
   TTestAudioOutput& again = *sink_.Output();
@@ -182,8 +186,7 @@ TEST_F(PlayOnTest, ALossDuringTheGapDoesNotCountAgainstTheFiles) {
   Tick();
   EXPECT_EQ(RecordedErrors::Take().size(), 1);
   EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
-  sink_.SetUnreachable(QString());
-  ASSERT_TRUE(WaitForPlaying());
+  ASSERT_TRUE(OutputReturns());
   EXPECT_EQ(PlayerFileName(), QStringLiteral("b.wav"));
   EXPECT_EQ(form.FileListBox1->ItemIndex(), 1);
 }
@@ -226,8 +229,9 @@ TEST_F(PlayOnTest, AFilePausedWhenTheOutputIsLostStaysPausedWhenItReturns) {
   EXPECT_EQ(RecordedErrors::Take().size(), 1);
   const int opened = sink_.OpenedCount();
   sink_.SetUnreachable(QString());
-  ASSERT_TRUE(WaitFor([&] { return form.MediaPlayer1->OutputLost().isEmpty(); }));
-  QTest::qWait(TMediaPlayer::kOutputCheckMs / 2);
+  clock_->Advance(TMediaPlayer::kOutputCheckMs);
+  EXPECT_TRUE(form.MediaPlayer1->OutputLost().isEmpty());
+  Application->ProcessMessages();
   EXPECT_NE(form.MediaPlayer1->Mode(), mpPlaying);
   EXPECT_EQ(sink_.OpenedCount(), opened);
   EXPECT_EQ(form.Image1->Hint(), QStringLiteral("PLAY"));
@@ -249,8 +253,7 @@ TEST_F(PlayOnTest, AMissingOutputIsReportedOnceHoweverManyFilesTryIt) {
   TVelmora& form = StartOn(MakeMusic(kThree));
   for (int i = 0; i < 4; ++i) form.Timer1Timer();  // what the desktop's Next calls
   EXPECT_EQ(RecordedErrors::Take().size(), 1);
-  sink_.SetUnreachable(QString());
-  ASSERT_TRUE(WaitForPlaying());
+  ASSERT_TRUE(OutputReturns());
   NextAfterGap();
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying);
   EXPECT_EQ(RecordedErrors::Take(), QStringList());
@@ -273,16 +276,17 @@ TEST_F(PlayOnTest, TheLostOutputsBoxClosesWhenTheOutputReturns) {
   QObject::connect(&back, &QTimer::timeout, [&] {
     boxOpened = QApplication::activeModalWidget() != nullptr;
     sink_.SetUnreachable(QString());
+    clock_->Advance(TMediaPlayer::kOutputCheckMs);
   });
   back.start(100);
   {
-    const TRealErrorBoxes boxes(5 * TMediaPlayer::kOutputCheckMs);
+    const TRealErrorBoxes boxes(5000);
     LoseSoundOut(QStringLiteral("Connection terminated"));
     Application->ProcessMessages();  // returns once the box is closed
     EXPECT_FALSE(boxes.ClosedByTheLimit());
   }
   EXPECT_TRUE(boxOpened);
-  ASSERT_TRUE(WaitForPlaying());
+  ASSERT_TRUE(WaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; }));
 
   MakeMusic(kThree, {QStringLiteral("b.wav")});
   PlayToEnd();

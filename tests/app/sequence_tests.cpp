@@ -163,11 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Moments, RepeatChosenTest, testing::ValuesIn(kRepeatMom
 TEST_F(SequenceTest, RandomStaysInRange) {
   TVelmora& form = StartPlaying(1);
   EXPECT_TRUE(kFiles.contains(Playing()));
+  form.TimeOfDay = EveryHundredth();
   for (int i = 0; i < 20; ++i) {
     form.mytimer();
     EXPECT_GE(form.FileListBox1->ItemIndex(), 0);
     EXPECT_LE(form.FileListBox1->ItemIndex(), 2);
-    QTest::qWait(3);  // the draw depends on the time of day
   }
 }
 
@@ -178,11 +178,11 @@ TEST_F(SequenceTest, RandomChangesWithTheTimeOfDay) {
   WriteSettings(QStringLiteral("Mode=1\nMin=0\nDir=%1").arg(many));
   TVelmora& form = Start();
   ASSERT_EQ(form.LastIndex, 49);
+  form.TimeOfDay = EveryHundredth();
   QSet<int> drawn;
   for (int i = 0; i < 30; ++i) {
     form.mytimer();
     drawn.insert(form.FileListBox1->ItemIndex());
-    QTest::qWait(11);  // the next hundredth of a second
   }
   EXPECT_GT(drawn.size(), 5);
 }

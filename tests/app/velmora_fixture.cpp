@@ -42,6 +42,7 @@ TVelmora& VelmoraFixture::Start(const QString& workingDir) {
   media.PrepareSources = [this](const QStringList& names) {
     mediaCalls_ << QStringLiteral("ready ") + names.join(u' ');
   };
+  media.Clock = clock_;
   form_ = std::make_unique<TVelmora>(Path(QStringLiteral("velmora.ini")), drives_, media);
   Application->ShowHeldReport();  // the first thing the message loop does
   return *form_;
@@ -92,14 +93,20 @@ void VelmoraFixture::Tick() {
   Application->Dispatch([this] { form_->Timer1Timer(); });
 }
 
-bool VelmoraFixture::WaitForPlaying() {
-  return QTest::qWaitFor([this] { return form_->MediaPlayer1->Mode() == mpPlaying; },
-                         3 * TMediaPlayer::kOutputCheckMs);
+bool VelmoraFixture::OutputReturns() {
+  sink_.SetUnreachable(QString());
+  Application->ProcessMessages();  // the look starts from the message loop
+  clock_->Advance(TMediaPlayer::kOutputCheckMs);
+  return WaitFor([this] { return form_->MediaPlayer1->Mode() == mpPlaying; });
 }
 
 void VelmoraFixture::LoseSoundOut(const QString& reason) {
   sink_.SetUnreachable(reason);
   sink_.Output()->Fail(reason);
+}
+
+std::function<QTime()> VelmoraFixture::EveryHundredth() {
+  return [n = 0]() mutable { return QTime(12, 0).addMSecs(10 * n++); };
 }
 
 QString VelmoraFixture::NextAfterGap() {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTime>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "tests/media/synthetic_sources.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/stepped_clock.h"
 
 // A player window started in a folder of its own, with the settings the test writes. The user's
 // home is a folder of the fixture's too ($HOME, with XDG_CONFIG_HOME unset), so the start
@@ -42,12 +44,16 @@ class VelmoraFixture : public ::testing::Test {
   void PlayToEnd();
   // The gap's tick, as the timer delivers it.
   void Tick();
-  // Waits for the player's look for the sound out to find it.
-  bool WaitForPlaying();
+  // The sound out is there again: the player's next look for it, a check interval of the
+  // clock later, finds it; waits for the window to play.
+  bool OutputReturns();
   // The sound out goes away mid-play, for `reason`, and stays unreachable.
   void LoseSoundOut(const QString& reason);
   // Plays the open file out and lets the gap pass; the name of the file that follows.
   QString NextAfterGap();
+  // A time of day that moves on a hundredth of a second at each reading, from noon: each random
+  // draw is a new one.
+  static std::function<QTime()> EveryHundredth();
   // The name of the file the player was last given.
   QString PlayerFileName() const;
   QString Path(const QString& relative) const { return root_.filePath(relative); }
@@ -55,6 +61,8 @@ class VelmoraFixture : public ::testing::Test {
   QString Home() const { return Path(QStringLiteral("home")); }
 
   TTestAudioSink sink_;  // where the window plays; outlives the window's player
+  // What the player looks for a lost sound out on.
+  std::shared_ptr<TSteppedClock> clock_ = std::make_shared<TSteppedClock>();
   // What the window asked of its media backend, in order: "open <file name>" for each file
   // opened, "ready <names>" for each list of files it had the devices readied for.
   QStringList mediaCalls_;

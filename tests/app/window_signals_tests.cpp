@@ -30,11 +30,10 @@ struct TWindowCase {
 class WindowSignalsTest : public VelmoraFixture, public testing::WithParamInterface<TWindowCase> {
  public:
   using VelmoraFixture::LoseSoundOut;
+  using VelmoraFixture::OutputReturns;
   using VelmoraFixture::PlayToEnd;
   using VelmoraFixture::Tick;
-  using VelmoraFixture::WaitForPlaying;
 
-  TTestAudioSink& Sink() { return sink_; }
   const QString& Other() const { return other_; }
 
  protected:
@@ -74,58 +73,54 @@ const auto kInTheGap = [](WindowSignalsTest& t, TVelmora&) { t.PlayToEnd(); };
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, WindowSignalsTest,
-    testing::Values(TWindowCase{"picking_a_file",
-                                {},
-                                [](WindowSignalsTest&, TVelmora& form) {
-                                  ClickRow(*form.FileListBox1, 2);
-                                },
-                                {"Ended Aborted", "Started"}},
-                    TWindowCase{"changing_folder",
-                                {},
-                                [](WindowSignalsTest& t, TVelmora& form) {
-                                  form.DirectoryListBox1->SetDirectory(t.Other());
-                                },
-                                {"Ended Aborted", "Started"}},
-                    TWindowCase{"the_end_of_a_file",
-                                {},
-                                [](WindowSignalsTest& t, TVelmora&) { t.PlayToEnd(); },
-                                {"Ended Successful"}},
-                    TWindowCase{"the_end_of_the_gap",
-                                kInTheGap,
-                                [](WindowSignalsTest& t, TVelmora&) { t.Tick(); },
-                                {"Started"}},
-                    TWindowCase{"the_pause_picture", {}, kPaused, {"Paused"}},
-                    TWindowCase{"the_pause_picture_again", kPaused, kPaused, {"Resumed"}},
-                    TWindowCase{"the_menus_pause",
-                                {},
-                                [](WindowSignalsTest&, TVelmora& form) { form.fPause->OnClick(); },
-                                {"Paused"}},
-                    TWindowCase{"the_menus_play",
-                                kPaused,
-                                [](WindowSignalsTest&, TVelmora& form) { form.fPause->OnClick(); },
-                                {"Resumed"}},
-                    TWindowCase{"the_sound_out_lost",
-                                {},
-                                [](WindowSignalsTest& t, TVelmora&) {
-                                  t.LoseSoundOut(QStringLiteral("Connection terminated"));
-                                },
-                                {"Ended Failure"}},
-                    TWindowCase{"the_sound_out_back",
-                                [](WindowSignalsTest& t, TVelmora&) {
-                                  t.LoseSoundOut(QStringLiteral("Connection terminated"));
-                                },
-                                [](WindowSignalsTest& t, TVelmora&) {
-                                  t.Sink().SetUnreachable(QString());
-                                  EXPECT_TRUE(t.WaitForPlaying());
-                                },
-                                {"Started"}},
-                    TWindowCase{"the_mode_button",
-                                {},
-                                [](WindowSignalsTest&, TVelmora& form) {
-                                  QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-                                },
-                                {},
-                                1}),
+    testing::Values(
+        TWindowCase{"picking_a_file",
+                    {},
+                    [](WindowSignalsTest&, TVelmora& form) { ClickRow(*form.FileListBox1, 2); },
+                    {"Ended Aborted", "Started"}},
+        TWindowCase{"changing_folder",
+                    {},
+                    [](WindowSignalsTest& t, TVelmora& form) {
+                      form.DirectoryListBox1->SetDirectory(t.Other());
+                    },
+                    {"Ended Aborted", "Started"}},
+        TWindowCase{"the_end_of_a_file",
+                    {},
+                    [](WindowSignalsTest& t, TVelmora&) { t.PlayToEnd(); },
+                    {"Ended Successful"}},
+        TWindowCase{"the_end_of_the_gap",
+                    kInTheGap,
+                    [](WindowSignalsTest& t, TVelmora&) { t.Tick(); },
+                    {"Started"}},
+        TWindowCase{"the_pause_picture", {}, kPaused, {"Paused"}},
+        TWindowCase{"the_pause_picture_again", kPaused, kPaused, {"Resumed"}},
+        TWindowCase{"the_menus_pause",
+                    {},
+                    [](WindowSignalsTest&, TVelmora& form) { form.fPause->OnClick(); },
+                    {"Paused"}},
+        TWindowCase{"the_menus_play",
+                    kPaused,
+                    [](WindowSignalsTest&, TVelmora& form) { form.fPause->OnClick(); },
+                    {"Resumed"}},
+        TWindowCase{"the_sound_out_lost",
+                    {},
+                    [](WindowSignalsTest& t, TVelmora&) {
+                      t.LoseSoundOut(QStringLiteral("Connection terminated"));
+                    },
+                    {"Ended Failure"}},
+        TWindowCase{"the_sound_out_back",
+                    [](WindowSignalsTest& t, TVelmora&) {
+                      t.LoseSoundOut(QStringLiteral("Connection terminated"));
+                    },
+                    [](WindowSignalsTest& t, TVelmora&) { EXPECT_TRUE(t.OutputReturns()); },
+                    {"Started"}},
+        TWindowCase{"the_mode_button",
+                    {},
+                    [](WindowSignalsTest&, TVelmora& form) {
+                      QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+                    },
+                    {},
+                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

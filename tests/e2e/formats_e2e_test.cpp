@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/media/encoded_cases.h"
 #include "tests/support/encoded_writer.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/module_writer.h"
 
 namespace {

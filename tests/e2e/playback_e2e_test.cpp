@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/support/midi_writer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // configured gap between them, round and round.
 #include <gtest/gtest.h>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/support/midi_writer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/media/midi_file.h"
-#include "tests/support/midi_writer.h"
 
 namespace {
 

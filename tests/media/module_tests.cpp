@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
 #include "tests/media/tone_checks.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/module_writer.h"
 
 namespace {

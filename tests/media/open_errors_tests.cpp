@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/errors.h"
 #include "platform/media/media_devices.h"
 #include "platform/native_path.h"
 #include "tests/support/encoded_writer.h"
 #include "tests/support/hollow_file.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/tone_writer.h"
 
 namespace {

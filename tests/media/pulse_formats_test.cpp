@@ -7,10 +7,10 @@
 #include <QTest>
 #include <functional>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/media/media_player.h"
 #include "platform/media/system_media.h"
 #include "tests/media/encoded_cases.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/module_writer.h"
 #include "tests/support/pulse_daemon.h"
 

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/media/media_player.h"
 #include "platform/media/system_media.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/pulse_daemon.h"
 #include "tests/support/pulse_inspector.h"
 #include "tests/support/tone_writer.h"

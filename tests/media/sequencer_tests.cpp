@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/media/media_devices.h"
 #include "tests/media/read_to_end.h"
-#include "tests/support/midi_writer.h"
 
 namespace {
 

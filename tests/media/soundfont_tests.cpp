@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/errors.h"
 #include "platform/media/soundfont.h"
 #include "platform/media/synth_pool.h"
-#include "tests/support/midi_writer.h"
 
 namespace {
 

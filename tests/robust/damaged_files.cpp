@@ -6,8 +6,8 @@
 #include <QtEndian>
 #include <stdexcept>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "tests/support/encoded_writer.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/module_writer.h"
 #include "tests/support/mp3_writer.h"
 #include "tests/support/tone_writer.h"

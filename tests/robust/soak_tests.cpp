@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/timer.h"
 #include "platform/media/decoder.h"
 #include "platform/media/media_player.h"
 #include "tests/app/velmora_fixture.h"
-#include "tests/support/midi_writer.h"
 #include "tests/support/mp3_writer.h"
 #include "tests/support/recorded_errors.h"
 #include "tests/support/tone_writer.h"

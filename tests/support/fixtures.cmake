@@ -9,7 +9,7 @@ target_link_libraries(test_programs PUBLIC Qt6::Core)
 
 # Fixture makers for tests: sine tones through libsndfile (MP3 through libmp3lame, the types
 # libsndfile does not write through the ffmpeg command), MIDI files written as bytes (by the
-# writer the demo uses too, tools/make_demo) and tracker modules written as bytes.
+# writer the demo uses too, lib/midi_writer) and tracker modules written as bytes.
 add_library(test_fixtures STATIC
   support/encoded_writer.cpp support/encoded_writer.h
   support/hollow_file.cpp support/hollow_file.h

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "tests/support/midi_writer.h"
+#include "lib/midi_writer/midi_writer.h"
 #include "tools/make_demo/levels.h"
 #include "tools/make_demo/pieces.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/midi_writer.h"
+#include "lib/midi_writer/midi_writer.h"
 
 #include <QFile>
 #include <algorithm>

@@ -100,6 +100,7 @@ void TTestAudioOutput::Open(const TMediaSource::TFormat& format) {
 
 bool TTestAudioOutput::Start(TDecoder& decoder, TEndHandler onEnd) {
   if (broken_) return false;
+  ++startCount_;
   heardBeforePlay_ = heardFrames_;
   decoder_ = &decoder;
   onEnd_ = std::move(onEnd);

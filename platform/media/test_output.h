@@ -62,6 +62,8 @@ class TTestAudioOutput : public TAudioOutput {
   const TMediaSource::TFormat& Format() const { return format_; }
   bool Playing() const { return onEnd_ && !paused_; }
   bool Paused() const { return onEnd_ && paused_; }
+  // How many plays this output was given.
+  int StartCount() const { return startCount_; }
   // What was heard over all plays of this output, interleaved.
   std::int64_t HeardFrames() const { return heardFrames_; }
   std::uint64_t HeardChecksum() const { return heardChecksum_; }
@@ -88,6 +90,7 @@ class TTestAudioOutput : public TAudioOutput {
   bool sourceEnded_ = false;
   bool broken_ = false;
   bool endAtNextPause_ = false;
+  int startCount_ = 0;
   std::int64_t clockRemainder_ = 0;   // in frames × 1000, below one frame
   std::int64_t heardBeforePlay_ = 0;  // heard by the plays before this one
   double volume_ = 1.0;

@@ -10,17 +10,19 @@ set(VELMORA_LAYERS
   "platform_settings: platform_base"
   "platform_filectrl: platform_forms"
   "platform_banner: platform_forms"
-  "platform_desktop: platform_forms platform_filectrl"
+  "platform_tags: platform_media_player"
+  "platform_desktop: platform_forms platform_filectrl platform_tags"
   "platform_media_source:"
   "platform_media_devices: platform_media_source platform_base"
   "platform_media_player: platform_media_source platform_base"
   "platform_media_pulse: platform_media_player"
   "platform_media_test_output: platform_media_player"
-  "platform_media: platform_media_player platform_media_devices platform_media_pulse"
+  "platform_media: platform_media_player platform_media_devices platform_media_pulse
+    platform_tags"
   "velmora_assets:"
   "velmora_app: platform_forms platform_settings platform_filectrl platform_banner platform_media
     platform_desktop velmora_assets"
   "velmora: velmora_app"
   "midi_writer:"
-  "make_demo: midi_writer"
+  "make_demo: midi_writer platform_media_devices"
 )

@@ -11,8 +11,8 @@
 #include <functional>
 #include <thread>
 
+#include "lib/midi_writer/midi_writer.h"
 #include "platform/media/media_devices.h"
-#include "tests/support/midi_writer.h"
 
 namespace {
 

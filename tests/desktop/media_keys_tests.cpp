@@ -708,9 +708,11 @@ TEST_F(MediaKeysTest, PlayResumesAPauseThatOutlastedTheSoundOut) {
     Call("Pause");
     ASSERT_EQ(form.MediaPlayer1->Mode(), mpPaused);
     LoseSoundOut(QStringLiteral("Connection terminated"));
+    Application->ProcessMessages();  // the look for the sound out starts from the message loop
     sink_.SetUnreachable(QString());
-    ASSERT_TRUE(WaitFor([&] { return form.MediaPlayer1->OutputLost().isEmpty(); }));
-    QTest::qWait(TMediaPlayer::kOutputCheckMs / 2);
+    clock_->Advance(TMediaPlayer::kOutputCheckMs);
+    ASSERT_TRUE(form.MediaPlayer1->OutputLost().isEmpty()) << resume;
+    Application->ProcessMessages();
     ASSERT_NE(form.MediaPlayer1->Mode(), mpPlaying) << resume;
     Call(resume);
     EXPECT_EQ(form.MediaPlayer1->Mode(), mpPlaying) << resume;

@@ -7,7 +7,7 @@
 #include "platform/filectrl/drive_combo_box.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 
 // The mode button and the pause picture are named by their hints as they change; the rest is
 // named here.

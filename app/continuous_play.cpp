@@ -3,8 +3,8 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
-#include "platform/media/audio_output.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/audio_output.h"
+#include "platform/media/player/media_player.h"
 
 void TVelmora::MediaPlayer1Notify() {
   switch (MediaPlayer1->NotifyValue()) {

@@ -8,7 +8,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/display_guard.h"
 #include "platform/forms/window_platform.h"
-#include "platform/media/decoder.h"
+#include "platform/media/player/decoder.h"
 
 namespace {
 

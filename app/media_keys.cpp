@@ -10,7 +10,7 @@
 #include "platform/errors.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/timer.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/banner/shadow_label.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/timer.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 
 namespace {
 

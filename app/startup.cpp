@@ -10,8 +10,8 @@
 #include "platform/filectrl/user_folders.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
-#include "platform/media/device_table.h"
-#include "platform/media/media_player.h"
+#include "platform/media/devices/device_table.h"
+#include "platform/media/player/media_player.h"
 #include "platform/settings/ini_file.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "platform/media/system_media.h"
 
 namespace {

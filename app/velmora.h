@@ -12,7 +12,7 @@
 #include "platform/forms/font_dialog.h"
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
-#include "platform/media/media_backend.h"
+#include "platform/media/player/media_backend.h"
 
 class TBitBtn;
 class TDirectoryListBox;

@@ -12,7 +12,7 @@
 #include "bench/benches.h"
 #include "bench/figures.h"
 #include "lib/midi_writer/midi_writer.h"
-#include "platform/media/media_devices.h"
+#include "platform/media/devices/media_devices.h"
 #include "tests/e2e/heard.h"
 #include "tests/support/encoded_writer.h"
 #include "tests/support/module_writer.h"

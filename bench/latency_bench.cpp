@@ -7,7 +7,7 @@
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
 #include "bench/figures.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "platform/media/system_media.h"
 #include "tests/e2e/heard.h"
 #include "tests/support/tone_writer.h"

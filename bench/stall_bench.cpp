@@ -9,9 +9,9 @@
 #include "bench/bench_setup.h"
 #include "bench/benches.h"
 #include "bench/figures.h"
-#include "platform/media/media_player.h"
-#include "platform/media/pulse_output.h"
-#include "tests/media/synthetic_sources.h"
+#include "platform/media/player/media_player.h"
+#include "platform/media/pulse/pulse_output.h"
+#include "tests/media/player/synthetic_sources.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/media/media_devices.h"
+#include "platform/media/devices/media_devices.h"
 
 namespace {
 

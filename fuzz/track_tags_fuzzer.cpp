@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "fuzz/fuzz_file.h"
-#include "platform/desktop/track_tags.h"
+#include "platform/tags/track_tags.h"
 
 namespace {
 

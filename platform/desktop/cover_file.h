@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/desktop/track_tags.h"
+#include "platform/tags/track_tags.h"
 
 // The picture the desktop shows for the current track: a file of its own in the user's
 // runtime folder ($XDG_RUNTIME_DIR), which only this user reads and which the session clears.

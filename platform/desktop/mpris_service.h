@@ -14,8 +14,8 @@
 #include "platform/desktop/cover_file.h"
 #include "platform/desktop/play_order.h"
 #include "platform/desktop/track_metadata.h"
-#include "platform/desktop/track_tags.h"
 #include "platform/forms/application.h"
+#include "platform/tags/track_tags.h"
 
 class TMprisPlayerAdaptor;
 

@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <cstdint>
 
-#include "platform/desktop/track_tags.h"
+#include "platform/tags/track_tags.h"
 
 // The medium the player has open; an empty Path means none.
 struct TMprisTrack {

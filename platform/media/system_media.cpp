@@ -1,9 +1,9 @@
 #include "platform/media/system_media.h"
 
-#include "platform/desktop/track_tags.h"
+#include "platform/tags/track_tags.h"
 
-#include "platform/media/media_devices.h"
-#include "platform/media/pulse_output.h"
+#include "platform/media/devices/media_devices.h"
+#include "platform/media/pulse/pulse_output.h"
 
 TMediaBackend SystemMediaBackend(const TSoundIdentity& identity) {
   const TMediaDevices devices;

@@ -15,7 +15,7 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/image.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/recorded_errors.h"
 #include "tests/support/tone_writer.h"

@@ -5,7 +5,7 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/list_input.h"
 #include "tests/support/recorded_errors.h"

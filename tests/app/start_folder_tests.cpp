@@ -7,7 +7,7 @@
 
 #include "platform/banner/gif_animator.h"
 #include "platform/filectrl/directory_list_box.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/recorded_errors.h"
 

@@ -9,8 +9,8 @@
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/image.h"
 #include "platform/forms/timer.h"
-#include "platform/media/device_table.h"
-#include "platform/media/media_player.h"
+#include "platform/media/devices/device_table.h"
+#include "platform/media/player/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/recorded_errors.h"
 

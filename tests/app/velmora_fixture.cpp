@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "platform/forms/timer.h"
-#include "platform/media/media_devices.h"
-#include "platform/media/media_player.h"
+#include "platform/media/devices/media_devices.h"
+#include "platform/media/player/media_player.h"
 #include "tests/support/tone_writer.h"
 
 #include "tests/support/recorded_errors.h"

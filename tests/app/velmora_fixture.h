@@ -12,8 +12,8 @@
 
 #include "app/velmora.h"
 #include "platform/filectrl/drive_source.h"
-#include "platform/media/test_output.h"
-#include "tests/media/synthetic_sources.h"
+#include "platform/media/test_output/test_output.h"
+#include "tests/media/player/synthetic_sources.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/stepped_clock.h"

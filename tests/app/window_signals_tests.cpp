@@ -6,9 +6,9 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/image.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "tests/app/velmora_fixture.h"
-#include "tests/media/player_signals.h"
+#include "tests/media/player/player_signals.h"
 #include "tests/support/list_input.h"
 #include "tests/support/recorded_errors.h"
 

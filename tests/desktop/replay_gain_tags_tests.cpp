@@ -3,8 +3,8 @@
 
 #include <QTemporaryDir>
 
-#include "platform/desktop/replay_gain_tags.h"
-#include "platform/desktop/track_tags.h"
+#include "platform/tags/replay_gain_tags.h"
+#include "platform/tags/track_tags.h"
 #include "tests/desktop/tagged_tone.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/desktop/mpris_service.h"
-#include "platform/desktop/track_tags.h"
+#include "platform/tags/track_tags.h"
 #include "tests/desktop/mpris_client.h"
 #include "tests/desktop/private_bus.h"
 #include "tests/desktop/tagged_tone.h"

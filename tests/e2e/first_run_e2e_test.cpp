@@ -15,7 +15,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/desktop/track_tags.h"
+#include "platform/tags/track_tags.h"
 #include "tests/e2e/heard.h"
 #include "tests/e2e/player_process.h"
 #include "tests/e2e/x_display.h"

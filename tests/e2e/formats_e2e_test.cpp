@@ -10,7 +10,7 @@
 
 #include "lib/midi_writer/midi_writer.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/media/encoded_cases.h"
+#include "tests/media/devices/encoded_cases.h"
 #include "tests/support/encoded_writer.h"
 #include "tests/support/module_writer.h"
 

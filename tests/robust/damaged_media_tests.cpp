@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "platform/errors.h"
-#include "platform/media/media_devices.h"
-#include "tests/media/read_to_end.h"
+#include "platform/media/devices/media_devices.h"
+#include "tests/media/devices/read_to_end.h"
 #include "tests/robust/damaged_files.h"
 #include "tests/support/qt_printers.h"
 

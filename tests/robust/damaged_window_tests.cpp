@@ -6,7 +6,7 @@
 #include "platform/banner/shadow_label.h"
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/timer.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/robust/damaged_files.h"
 #include "tests/support/list_input.h"

@@ -10,7 +10,7 @@
 
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/timer.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "platform/native_path.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/filectrl/folder_fixture.h"

@@ -10,7 +10,7 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
-#include "platform/media/media_player.h"
+#include "platform/media/player/media_player.h"
 #include "tests/support/list_input.h"
 #include "tests/support/pulse_daemon.h"
 #include "tests/support/qt_printers.h"
@@ -66,8 +66,8 @@ TEST(ServerRestart, TheCutFilePlaysAgainUnaskedOnceTheServerIsBack) {
   EXPECT_EQ(form.MediaPlayer1->Mode(), mpStopped);
 
   ASSERT_TRUE(daemon.Restart()) << daemon.Error().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; },
-                              kNoticeTimeoutMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return form.MediaPlayer1->Mode() == mpPlaying; }, kNoticeTimeoutMs));
   EXPECT_EQ(form.MediaPlayer1->FileName().section(u'/', -1), QStringLiteral("a.wav"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Timer1->Enabled(); }, kNoticeTimeoutMs));
   EXPECT_EQ(form.MediaPlayer1->NotifyValue(), nvSuccessful);

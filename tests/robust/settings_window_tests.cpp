@@ -6,7 +6,7 @@
 #include "platform/filectrl/file_list_box.h"
 #include "platform/forms/glyph_button.h"
 #include "platform/forms/timer.h"
-#include "platform/media/device_table.h"
+#include "platform/media/devices/device_table.h"
 #include "tests/app/velmora_fixture.h"
 #include "tests/support/recorded_errors.h"
 

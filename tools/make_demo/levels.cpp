@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/media/media_devices.h"
+#include "platform/media/devices/media_devices.h"
 
 TLevel MeasureLevel(const QString& path) {
   const std::unique_ptr<TMediaSource> source = TMediaDevices().Open(path);

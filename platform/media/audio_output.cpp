@@ -1,5 +1,0 @@
-#include "platform/media/audio_output.h"
-
-ENoSoundOutput NoSoundOutput(const QString& reason) {
-  return ENoSoundOutput(QStringLiteral("No sound output is reachable: ") + reason);
-}

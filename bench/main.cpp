@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
       {QStringLiteral("answer"), RunAnswerBench},
   };
   if (names.isEmpty()) {
-    names = {QStringLiteral("cpu"),      QStringLiteral("aac-cpu"), QStringLiteral("gain-cpu"),
-             QStringLiteral("server"),   QStringLiteral("memory"),  QStringLiteral("latency"),
-             QStringLiteral("folder"),   QStringLiteral("gap"),     QStringLiteral("type-gap"),
-             QStringLiteral("stall"),    QStringLiteral("answer")};
+    names = {QStringLiteral("cpu"),    QStringLiteral("aac-cpu"), QStringLiteral("gain-cpu"),
+             QStringLiteral("server"), QStringLiteral("memory"),  QStringLiteral("latency"),
+             QStringLiteral("folder"), QStringLiteral("gap"),     QStringLiteral("type-gap"),
+             QStringLiteral("stall"),  QStringLiteral("answer")};
   }
   for (const QString& name : names) {
     const auto bench = benches.find(name);

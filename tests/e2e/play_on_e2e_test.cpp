@@ -320,7 +320,8 @@ const TPlayOnScene kPlayOnScenes[] = {
        t.WriteMedia(QStringLiteral("c.wav"), {880, 300});
        ASSERT_NO_FATAL_FAILURE(t.Start());
        ASSERT_FALSE(t.ListenUntilSoundFor(300).spans.empty());
-       const QString window = t.display.WaitForWindow(TPlayerProcess::kWindowTitle, kWindowTimeoutMs);
+       const QString window =
+           t.display.WaitForWindow(TPlayerProcess::kWindowTitle, kWindowTimeoutMs);
        ASSERT_TRUE(t.display.Click(window, PlayerLayout::FileRow(1)));
        ASSERT_FALSE(t.display.WaitForWindow(kErrorBox, kWindowTimeoutMs).isEmpty());
        t.ExpectPitches(2, {440, 880});  // a cut short by the click, then c after the gap

@@ -144,7 +144,7 @@ void TMediaKeys::WireKeys() {
   for (const auto& [key, command] : keys) {
     auto* shortcut = new QShortcut(QKeySequence(key), &form_);
     connect(shortcut, &QShortcut::activated, this,
-            [this, command] { Application->Dispatch(service_.*command); });
+            [this, command = command] { Application->Dispatch(service_.*command); });
   }
 }
 

@@ -1,5 +1,6 @@
 #include "fuzz/open_and_read.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,8 @@ const TMediaDevices& Devices() {
   static const TMediaDevices devices;
   return devices;
 }
+
+constexpr std::int64_t kSeekAtMostMs = 3000;
 
 }  // namespace
 
@@ -36,8 +39,10 @@ void OpenAndRead(const QString& path) {
   }
   source->Rewind();
   source->Read(block.data(), kBlockFrames);
-  // A seek into the middle of what the file claims, as a desktop's seek bar asks.
-  source->Seek(source->LengthMs() / 2);
+  // A seek into the middle of what the file claims, as a desktop's seek bar asks, but a few
+  // seconds in at most: a device that reads up to the place (MIDI, modules, FFmpeg's) would
+  // render a claimed length of hours for as long.
+  source->Seek(std::min(source->LengthMs() / 2, kSeekAtMostMs));
   const std::int64_t got = source->Read(block.data(), kBlockFrames);
   if (got < 0 || got > kBlockFrames) std::abort();
 }

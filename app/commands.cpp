@@ -20,18 +20,18 @@ constexpr std::int64_t kMillisecondsPerSecond = 1000;
 void TVelmora::Image1Click() {
   switch (MediaPlayer1->Mode()) {
     case mpPaused:
-      pausedFile_.clear();
+      pausedByUser_ = false;
       MediaPlayer1->Play();
       ShowPaused(false);
       break;
     case mpPlaying:
       MediaPlayer1->Pause();
-      pausedFile_ = MediaPlayer1->FileName();
+      pausedByUser_ = true;
       ShowPaused(true);
       break;
     default:
       if (!PausedAcrossALoss()) break;
-      pausedFile_.clear();
+      pausedByUser_ = false;
       ShowPaused(false);
       PlayInSequence();
       break;
@@ -42,7 +42,7 @@ void TVelmora::Image1Click() {
 // its start.
 bool TVelmora::PausedAcrossALoss() const {
   const TMPModes mode = MediaPlayer1->Mode();
-  return !pausedFile_.isEmpty() && mode != mpPaused && mode != mpPlaying;
+  return pausedByUser_ && mode != mpPaused && mode != mpPlaying;
 }
 
 // The picture's hint and the menu item name what the next click does; the banner stands still
@@ -57,7 +57,7 @@ void TVelmora::ShowPaused(bool paused) {
 // cut short stays selected, so Play starts it again from its start.
 void TVelmora::Stop() {
   Timer1->SetEnabled(false);
-  pausedFile_.clear();
+  pausedByUser_ = false;
   const TMPModes mode = MediaPlayer1->Mode();
   if ((mode == mpPlaying || mode == mpPaused) && FileListBox1->ItemIndex() < 0) {
     FileListBox1->SetItemIndex(FileListBox1->IndexOf(MediaPlayer1->FileName()));

@@ -35,7 +35,7 @@ void TVelmora::MediaPlayer1OutputBack() {
   const int index = FileListBox1->IndexOf(MediaPlayer1->FileName());
   if (index < 0) return;
   FileListBox1->SetItemIndex(index);
-  if (pausedFile_ == MediaPlayer1->FileName()) return;
+  if (PausedAcrossALoss()) return;
   PlayInSequence();
 }
 
@@ -71,5 +71,4 @@ void TVelmora::ReportOutputLost(const ENoSoundOutput& error) {
 void TVelmora::PlayStarted() {
   failedFiles_.clear();
   lostReport_.reset();
-  pausedFile_.clear();
 }

@@ -28,6 +28,7 @@ QString TVelmora::PositionText() const {
 void TVelmora::myplay() {
   if (FileListBox1->FileName().isEmpty()) return;
   MediaPlayer1->Close();
+  pausedByUser_ = false;  // a pause belongs to the file it paused
   MediaPlayer1->SetFileName(FileListBox1->FileName());
   playedPath_ = MediaPlayer1->FileName();
   MediaPlayer1->Open();

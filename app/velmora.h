@@ -134,6 +134,7 @@ class TVelmora : public TForm {
   QSet<QString> failedFiles_;
   // The report of the sound out's loss, from the loss until a file plays again.
   std::optional<ENoSoundOutput> lostReport_;
-  // The file the user paused, while it stays paused: across a loss of the sound out too.
-  QString pausedFile_;
+  // The user paused the open file and has not resumed it: it stays so across a loss of the
+  // sound out too.
+  bool pausedByUser_ = false;
 };

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kMaxTitleLength = 63;
 
+// What the report of `error` says: its message as a sentence.
+QString ReportText(const Exception& error) {
+  return error.Message() + u'.';
+}
+
 }  // namespace
 
 TApplication::TApplication(const QString& executablePath)
@@ -79,9 +84,8 @@ void TApplication::LongWaitBegins() {
 }
 
 void TApplication::ShowException(const Exception& error) {
-  if (reporting_) return;
-  reporting_ = true;
-  openReport_ = error.Message() + u'.';
+  if (!openReport_.isEmpty()) return;
+  openReport_ = ReportText(error);
   if (!holdingReports_) {
     Report(openReport_);
     return;
@@ -97,10 +101,7 @@ void TApplication::ShowHeldReport() {
 }
 
 void TApplication::Report(const QString& text) {
-  const auto done = qScopeGuard([this] {
-    reporting_ = false;
-    openReport_.clear();
-  });
+  const auto done = qScopeGuard([this] { openReport_.clear(); });
   if (report_) {
     report_(title_, text);
   } else {
@@ -120,13 +121,12 @@ void TApplication::ShowErrorBox(const QString& text) {
 }
 
 void TApplication::WithdrawReport(const Exception& error) {
-  if (!reporting_ || openReport_ != error.Message() + u'.') return;
+  if (openReport_.isEmpty() || openReport_ != ReportText(error)) return;
   if (std::exchange(held_, false)) {
-    reporting_ = false;
     openReport_.clear();
-    return;
+  } else if (box_) {
+    box_->close();
   }
-  if (box_) box_->close();
 }
 
 void TApplication::SetErrorReport(TErrorReport report) {

@@ -63,14 +63,13 @@ class TApplication : public TDispatchPoint {
   static QString TitleFromExecutable(const QString& executablePath);
 
  private:
-  QString title_;
-  QString exeDir_;
   void Report(const QString& text);
   void ShowErrorBox(const QString& text);
 
+  QString title_;
+  QString exeDir_;
   TErrorReport report_;
-  bool reporting_ = false;
-  QString openReport_;  // the text of the report open, or held
+  QString openReport_;  // the text of the report open, or held; empty while none is
   bool held_ = false;
   QPointer<QWidget> box_;
   bool terminated_ = false;
